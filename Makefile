@@ -1,0 +1,30 @@
+# Two entry points: `make run` builds and starts the program on the bundled
+# sample archive; `make test` builds and runs every test. Both install the
+# Debian packages they need first.
+BUILD ?= build
+WERROR := $(if $(CI),ON,OFF)
+
+.PHONY: all deps configure build run test bench clean
+
+all: build
+
+deps:
+	@bash scripts/setup-deps.sh
+
+configure: deps
+	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARNWICK_WERROR=$(WERROR)
+
+build: configure
+	cmake --build $(BUILD)
+
+run: build
+	$(BUILD)/tarnwick $(BUILD)/samples/TarnwickSample.umod
+
+test: build
+	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure
+
+bench: build
+	$(BUILD)/tarnwick-bench
+
+clean:
+	rm -rf $(BUILD)

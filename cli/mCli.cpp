@@ -1,0 +1,236 @@
+#include "cli/mCli.h"
+
+#include "cli/mJson.h"
+#include "platform/Exception.h"
+#include "platform/TextCodec.h"
+#include "umod/ut_umods.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <set>
+#include <sstream>
+
+namespace {
+
+const char* const kProgram = "tarnwick-cli";
+
+const char* const kUsage =
+    "Usage: tarnwick-cli COMMAND ARCHIVE [ARGUMENT] [OPTIONS]\n"
+    "\n"
+    "Reads UMOD archives (.umod, .ut2mod, .u2mod, .xmod, .ut4mod).\n"
+    "\n"
+    "Commands:\n"
+    "  list ARCHIVE         one line per entry: index, size in bytes, name\n"
+    "  info ARCHIVE         the manifest values, file name, size and entry count\n"
+    "  cat ARCHIVE ENTRY    the entry's bytes to standard output\n"
+    "  check ARCHIVE        reports entries whose data lie outside the file or\n"
+    "                       overlap another's; exit status 1 when there are any\n"
+    "\n"
+    "Options:\n"
+    "  --json               list and info in JSON\n"
+    "  --help               this text\n"
+    "  --version            the version\n";
+
+class TUsageError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+struct TCommandLine {
+    std::string Command;
+    std::vector<std::string> Operands;
+    std::set<std::string> Options;
+    bool Has(const std::string& option) const { return Options.count(option) > 0; }
+};
+
+using TCommandRun = int (*)(const TCommandLine&, std::ostream&);
+
+struct TCommand {
+    const char* Name;
+    size_t OperandCount;
+    std::set<std::string> AllowedOptions;
+    TCommandRun Run;
+};
+
+// Writes entry bytes to standard output.
+class TStdStream : public TOutputStream {
+public:
+    explicit TStdStream(std::ostream& out) : FOut(out) {}
+    void Write(const void* buffer, size_t count) override {
+        FOut.write(static_cast<const char*>(buffer), static_cast<std::streamsize>(count));
+        if (!FOut) throw Exception("Cannot write to standard output");
+    }
+
+private:
+    std::ostream& FOut;
+};
+
+TUMOD OpenArchive(const std::string& path) {
+    TUMOD archive;
+    archive.Open(path);
+    return archive;
+}
+
+int RunList(const TCommandLine& line, std::ostream& out) {
+    const TUMOD archive = OpenArchive(line.Operands[0]);
+    const bool json = line.Has("--json");
+    if (json) out << "[";
+    for (int i = 0; i < archive.GetFileCount(); ++i) {
+        const std::string name = DisplayText(archive.GetFileName(i));
+        if (json)
+            out << (i ? ",\n " : "\n ") << "{\"index\": " << i << ", \"size\": " << archive.GetFileSize(i)
+                << ", \"name\": " << JsonString(name) << "}";
+        else
+            out << i << '\t' << archive.GetFileSize(i) << '\t' << name << '\n';
+    }
+    if (json) out << (archive.GetFileCount() ? "\n]\n" : "]\n");
+    return 0;
+}
+
+int RunInfo(const TCommandLine& line, std::ostream& out) {
+    const std::string& path = line.Operands[0];
+    const TUMOD archive = OpenArchive(path);
+    const std::vector<std::string> manifest = archive.GetManifestInfo();
+    const std::vector<std::pair<std::string, std::string>> fields = {
+        {"LocalProduct", DisplayText(manifest[mfLocalProduct])},
+        {"ProductURL", DisplayText(manifest[mfProductURL])},
+        {"Developer", DisplayText(manifest[mfDeveloper])},
+        {"DeveloperURL", DisplayText(manifest[mfDeveloperURL])},
+        {"Logo", DisplayText(manifest[mfLogo])},
+        {"Version", DisplayText(manifest[mfVersion])},
+        {"File", std::filesystem::path(path).filename().string()},
+        {"Size", std::to_string(archive.Trailer().FileSize)},
+        {"Entries", std::to_string(archive.GetFileCount())},
+    };
+    if (!line.Has("--json")) {
+        for (const auto& [key, value] : fields) out << key << '=' << value << '\n';
+        return 0;
+    }
+    out << "{";
+    for (size_t i = 0; i < fields.size(); ++i) {
+        const auto& [key, value] = fields[i];
+        const bool number = key == "Size" || key == "Entries";
+        out << (i ? ",\n " : "\n ") << JsonString(key) << ": " << (number ? value : JsonString(value));
+    }
+    out << "\n}\n";
+    return 0;
+}
+
+int RunCat(const TCommandLine& line, std::ostream& out) {
+    const TUMOD archive = OpenArchive(line.Operands[0]);
+    const std::string& wanted = line.Operands[1];
+    for (int i = 0; i < archive.GetFileCount(); ++i) {
+        const std::string& name = archive.GetFileName(i);
+        if (name == wanted || DisplayText(name) == wanted) {
+            TStdStream stream(out);
+            archive.ExtractToStream(i, stream);
+            return 0;
+        }
+    }
+    throw Exception("The archive holds no entry named \"" + wanted + "\".");
+}
+
+// Entries whose data are not wholly inside the file, and entries whose data
+// share bytes with another entry's, each reported once.
+std::vector<std::string> ArchiveProblems(const TUMOD& archive) {
+    const int64_t fileSize = archive.Trailer().FileSize;
+    std::vector<std::string> problems;
+    std::vector<int> inside;
+    const auto describe = [&](int index) {
+        return std::to_string(index) + '\t' + DisplayText(archive.GetFileName(index)) + '\t';
+    };
+    for (int i = 0; i < archive.GetFileCount(); ++i) {
+        const TUMODFileData& entry = archive.GetFileData(i);
+        if (entry.Size == 0) continue;
+        if (entry.Offset < 0 || entry.Offset + static_cast<int64_t>(entry.Size) > fileSize)
+            problems.push_back(describe(i) + "data lie outside the file");
+        else
+            inside.push_back(i);
+    }
+    std::stable_sort(inside.begin(), inside.end(), [&](int a, int b) {
+        return archive.GetFileData(a).Offset < archive.GetFileData(b).Offset;
+    });
+    int furthest = -1;
+    int64_t furthestEnd = 0;
+    for (int index : inside) {
+        const TUMODFileData& entry = archive.GetFileData(index);
+        if (furthest >= 0 && entry.Offset < furthestEnd)
+            problems.push_back(describe(index) + "data overlap entry " + std::to_string(furthest) + " (" +
+                               DisplayText(archive.GetFileName(furthest)) + ")");
+        const int64_t end = entry.Offset + static_cast<int64_t>(entry.Size);
+        if (end > furthestEnd) {
+            furthestEnd = end;
+            furthest = index;
+        }
+    }
+    return problems;
+}
+
+int RunCheck(const TCommandLine& line, std::ostream& out) {
+    const TUMOD archive = OpenArchive(line.Operands[0]);
+    const std::vector<std::string> problems = ArchiveProblems(archive);
+    for (const std::string& problem : problems) out << problem << '\n';
+    if (problems.empty()) out << "No problems found in " << archive.GetFileCount() << " entries.\n";
+    return problems.empty() ? 0 : 1;
+}
+
+const std::vector<TCommand>& Commands() {
+    static const std::vector<TCommand> commands = {
+        {"list", 1, {"--json"}, RunList},
+        {"info", 1, {"--json"}, RunInfo},
+        {"cat", 2, {}, RunCat},
+        {"check", 1, {}, RunCheck},
+    };
+    return commands;
+}
+
+TCommandLine Parse(const std::vector<std::string>& arguments) {
+    TCommandLine line;
+    for (const std::string& argument : arguments) {
+        if (argument.size() > 2 && argument.rfind("--", 0) == 0)
+            line.Options.insert(argument);
+        else if (line.Command.empty())
+            line.Command = argument;
+        else
+            line.Operands.push_back(argument);
+    }
+    return line;
+}
+
+const TCommand& CheckedCommand(const TCommandLine& line) {
+    if (line.Command.empty()) throw TUsageError("no command given");
+    const auto& commands = Commands();
+    const auto command = std::find_if(commands.begin(), commands.end(),
+                                      [&](const TCommand& c) { return line.Command == c.Name; });
+    if (command == commands.end()) throw TUsageError("unknown command '" + line.Command + "'");
+    for (const std::string& option : line.Options)
+        if (!command->AllowedOptions.count(option))
+            throw TUsageError("option " + option + " does not go with " + line.Command);
+    if (line.Operands.size() != command->OperandCount)
+        throw TUsageError(line.Command + " takes " + std::to_string(command->OperandCount) +
+                          (command->OperandCount == 1 ? " argument" : " arguments"));
+    return *command;
+}
+
+}  // namespace
+
+int RunCli(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
+    const TCommandLine line = Parse(arguments);
+    if (line.Has("--help")) {
+        out << kUsage;
+        return 0;
+    }
+    if (line.Has("--version")) {
+        out << kProgram << ' ' << TARNWICK_VERSION << '\n';
+        return 0;
+    }
+    try {
+        return CheckedCommand(line).Run(line, out);
+    } catch (const TUsageError& error) {
+        err << kProgram << ": " << error.what() << " (see tarnwick-cli --help)\n";
+        return 2;
+    } catch (const std::exception& error) {
+        err << kProgram << ": " << error.what() << '\n';
+        return 1;
+    }
+}

@@ -1,0 +1,9 @@
+#pragma once
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+// Runs tarnwick-cli with its arguments (without the program name). Returns
+// the exit status: 0 done, 1 failed, 2 the arguments were wrong.
+int RunCli(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+// The one error type of the program: it carries the message text that the
+// user sees.
+class Exception : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+    std::string Message() const { return what(); }
+};
+
+// Raises the platform's error for a failed file operation, e.g.
+// Cannot open file "/x/y". No such file or directory
+[[noreturn]] void RaiseFileError(const std::string& action, const std::string& path, int error);

@@ -1,0 +1,149 @@
+#include "platform/Paths.h"
+
+#include "platform/Exception.h"
+#include "platform/TextCodec.h"
+
+#include <cerrno>
+#include <dirent.h>
+#include <sys/stat.h>
+#include <vector>
+
+namespace {
+
+bool IsSeparator(char c) {
+    return c == '\\' || c == '/';
+}
+
+std::vector<std::string> SplitComponents(const std::string& path) {
+    std::vector<std::string> components;
+    std::string current;
+    for (char c : path) {
+        if (IsSeparator(c)) {
+            if (!current.empty()) components.push_back(current);
+            current.clear();
+        } else {
+            current += c;
+        }
+    }
+    if (!current.empty()) components.push_back(current);
+    return components;
+}
+
+bool Exists(const std::string& nativePath) {
+    struct stat info {};
+    return ::lstat(nativePath.c_str(), &info) == 0;
+}
+
+}  // namespace
+
+bool LeavesFolder(const std::string& entryName) {
+    if (entryName.empty()) return false;
+    if (entryName[0] == '/') return true;
+    if (entryName.size() >= 2 && IsSeparator(entryName[0]) && IsSeparator(entryName[1])) return true;
+    const char first = LowerAscii(entryName[0]);
+    if (entryName.size() >= 2 && first >= 'a' && first <= 'z' && entryName[1] == ':') return true;
+    for (const std::string& component : SplitComponents(entryName))
+        if (component == "..") return true;
+    return false;
+}
+
+namespace {
+
+std::string ChildPath(const std::string& folder, const std::string& name) {
+    if (folder.empty()) return name;
+    if (folder.back() == '/') return folder + name;
+    return folder + "/" + name;
+}
+
+}  // namespace
+
+std::string ToNativePath(const std::string& path) {
+    std::string native = path;
+    for (char& c : native)
+        if (c == '\\') c = '/';
+    return native;
+}
+
+bool EndsWithSeparator(const std::string& path) {
+    return !path.empty() && IsSeparator(path.back());
+}
+
+std::string JoinEntryPath(const std::string& folder, const std::string& entryName) {
+    if (LeavesFolder(entryName)) RaiseRefusedEntry(entryName);
+    return folder + "\\" + entryName;
+}
+
+void RaiseRefusedEntry(const std::string& entryName) {
+    throw Exception("The entry \"" + DisplayText(entryName) +
+                    "\" would be written outside the destination folder and was refused.");
+}
+
+const TPathResolver::TListing& TPathResolver::Listing(const std::string& folder) {
+    auto found = FListings.find(folder);
+    if (found != FListings.end()) return found->second;
+    TListing listing;
+    if (DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str())) {
+        while (const dirent* item = ::readdir(dir)) {
+            const std::string name = item->d_name;
+            if (name == "." || name == "..") continue;
+            auto [slot, added] = listing.emplace(LowerAscii(name), name);
+            // Two spellings of one name: always land in the same one.
+            if (!added && name < slot->second) slot->second = name;
+        }
+        ::closedir(dir);
+    }
+    return FListings.emplace(folder, std::move(listing)).first->second;
+}
+
+std::string TPathResolver::ExistingSpelling(const std::string& folder, const std::string& name) {
+    if (name == "." || name == ".." || Exists(ChildPath(folder, name))) return name;
+    const TListing& listing = Listing(folder);
+    auto found = listing.find(LowerAscii(name));
+    return found == listing.end() ? std::string() : found->second;
+}
+
+void TPathResolver::Remember(const std::string& nativePath) {
+    std::string path = nativePath;
+    while (path.size() > 1 && path.back() == '/') path.pop_back();
+    const size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? "" : slash == 0 ? "/" : path.substr(0, slash);
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    auto found = FListings.find(folder);
+    if (found != FListings.end()) found->second.emplace(LowerAscii(name), name);
+}
+
+std::string TPathResolver::ResolveComponents(const std::string& path, bool create) {
+    const std::string native = ToNativePath(path);
+    std::string resolved = (!native.empty() && native[0] == '/') ? "/" : "";
+    bool missing = false;
+    for (const std::string& component : SplitComponents(native)) {
+        const std::string folder = resolved;
+        std::string spelling = missing ? std::string() : ExistingSpelling(folder, component);
+        if (spelling.empty()) {
+            missing = true;
+            spelling = component;
+        }
+        resolved = ChildPath(folder, spelling);
+        if (missing && create) {
+            if (::mkdir(resolved.c_str(), 0777) != 0 && errno != EEXIST)
+                RaiseFileError("Cannot create folder", resolved, errno);
+            Remember(resolved);
+        }
+    }
+    if (EndsWithSeparator(native) && !EndsWithSeparator(resolved)) resolved += '/';
+    return resolved;
+}
+
+std::string TPathResolver::Resolve(const std::string& path) {
+    return ResolveComponents(path, false);
+}
+
+std::string TPathResolver::ForceDirectories(const std::string& path) {
+    auto found = FForced.find(path);
+    if (found != FForced.end()) return found->second;
+    return FForced.emplace(path, ResolveComponents(path, true)).first->second;
+}
+
+std::string ResolveCase(const std::string& path) {
+    return TPathResolver().Resolve(path);
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <string>
+#include <unordered_map>
+
+// Paths that the program builds are joined with backslashes. At the file
+// system every backslash becomes a slash.
+std::string ToNativePath(const std::string& path);
+
+// True when the path ends with a folder separator of either kind.
+bool EndsWithSeparator(const std::string& path);
+
+// Joins an entry name of an archive to a folder with one backslash. Refuses,
+// with an error naming the entry, any name that would lead out of the folder:
+// a ".." component, a leading slash, a drive ("C:") or a "\\server" prefix.
+std::string JoinEntryPath(const std::string& folder, const std::string& entryName);
+bool LeavesFolder(const std::string& entryName);
+[[noreturn]] void RaiseRefusedEntry(const std::string& entryName);
+
+// Finds the on-disk spelling of a path the way Windows would: a component
+// that exists in another ASCII letter case is taken as it exists, so
+// SYSTEM\Foo.u lands in an existing System/ folder. Components that do not
+// exist are kept as given.
+//
+// One resolver remembers the folders it has listed, so a run that writes many
+// files into the same folders lists each folder only once; it must then be
+// told of every folder entry it creates.
+class TPathResolver {
+public:
+    // The native path with every existing component in its on-disk case.
+    std::string Resolve(const std::string& path);
+    // Resolves the path and creates every folder of it that is missing.
+    std::string ForceDirectories(const std::string& path);
+    // Records that the native path now exists.
+    void Remember(const std::string& nativePath);
+
+private:
+    using TListing = std::unordered_map<std::string, std::string>;  // lower case -> on disk
+    const TListing& Listing(const std::string& folder);
+    std::string ExistingSpelling(const std::string& folder, const std::string& name);
+    std::string ResolveComponents(const std::string& path, bool create);
+
+    std::unordered_map<std::string, TListing> FListings;
+    std::unordered_map<std::string, std::string> FForced;  // folder as given -> created, native
+};
+
+// Resolves one path without keeping anything for later calls.
+std::string ResolveCase(const std::string& path);

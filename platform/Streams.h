@@ -1,0 +1,78 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Something bytes are read from, one at a time or in exact-sized blocks.
+// Running out of bytes is an error.
+class TInputStream {
+public:
+    virtual ~TInputStream() = default;
+    virtual void Read(void* buffer, size_t count) = 0;
+    uint8_t ReadByte();
+    int32_t ReadInt32();
+    uint32_t ReadUInt32();
+    // Bytes from the current position to the end.
+    virtual int64_t Remaining() const = 0;
+};
+
+class TMemoryInput : public TInputStream {
+public:
+    explicit TMemoryInput(std::string bytes) : FBytes(std::move(bytes)) {}
+    void Read(void* buffer, size_t count) override;
+    int64_t Remaining() const override { return static_cast<int64_t>(FBytes.size() - FPosition); }
+
+private:
+    std::string FBytes;
+    size_t FPosition = 0;
+};
+
+// A file opened for reading only. Reads go through a buffer, so decoding a
+// directory byte by byte costs no system call per byte.
+class TFileReader : public TInputStream {
+public:
+    explicit TFileReader(const std::string& path);
+    ~TFileReader() override;
+    TFileReader(const TFileReader&) = delete;
+    TFileReader& operator=(const TFileReader&) = delete;
+
+    int64_t Size() const { return FSize; }
+    // Buffered reads stop at `end` as if the file ended there.
+    void SetEnd(int64_t end) { FEnd = end; }
+    int64_t Position() const { return FBufferStart + static_cast<int64_t>(FBufferPos); }
+    void Seek(int64_t position);
+    void Read(void* buffer, size_t count) override;
+    int64_t Remaining() const override { return FEnd - Position(); }
+    // Reads past the buffer straight into the caller's memory, for bulk copies;
+    // returns how many bytes were read (0 at the end of the file).
+    size_t ReadDirect(void* buffer, size_t count);
+
+private:
+    void Fill();
+
+    int FHandle = -1;
+    int64_t FSize = 0;
+    int64_t FEnd = 0;
+    std::vector<char> FBuffer;
+    int64_t FBufferStart = 0;
+    size_t FBufferPos = 0;
+    size_t FBufferLength = 0;
+};
+
+// Something bytes are written to; a refused write is an error.
+class TOutputStream {
+public:
+    virtual ~TOutputStream() = default;
+    virtual void Write(const void* buffer, size_t count) = 0;
+};
+
+class TMemoryStream : public TOutputStream {
+public:
+    void Write(const void* buffer, size_t count) override;
+    const std::string& Bytes() const { return FBytes; }
+
+private:
+    std::string FBytes;
+};

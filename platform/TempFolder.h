@@ -1,0 +1,20 @@
+#pragma once
+
+#include <string>
+
+// The user's own folder for temporary files, ending with a slash: $TMPDIR
+// when set, else $XDG_RUNTIME_DIR, else a folder of the user's own in /tmp
+// that only the user can enter.
+std::string GetTempDir();
+
+// The program's temporary folder, TW14TMP32 inside GetTempDir(). It holds the
+// installer logo and the music being previewed.
+std::string TempFolder();
+
+// Creates TempFolder with mode 0700 when missing. A link or anything else
+// that is not the user's own folder in its place is an error, never a target.
+void CreateTempFolder();
+
+// Removes TempFolder and everything in it. Links inside are removed, never
+// followed; a link in the place of TempFolder itself is an error.
+void DeleteTempFolder();

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <string>
+
+// Stored 8-bit text (archive names, manifest values, settings) is shown as
+// UTF-8 when it already is valid UTF-8, else it is read as Windows-1252.
+bool IsValidUtf8(const std::string& text);
+std::string DisplayText(const std::string& stored);
+
+// Case-insensitive comparisons fold the ASCII letters only; every other byte
+// is compared exactly.
+char LowerAscii(char c);
+std::string LowerAscii(const std::string& text);
+bool SameTextAscii(const std::string& a, const std::string& b);

@@ -1,0 +1,206 @@
+#include "TestHelpers.h"
+#include "fixtures/UmodWriter.h"
+#include "platform/Exception.h"
+#include "umod/ut_umods.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+using ::testing::EndsWith;
+using ::testing::HasSubstr;
+using ::testing::StartsWith;
+
+namespace {
+
+struct IndexCase {
+    std::vector<uint8_t> bytes;
+    int32_t value;
+};
+
+const IndexCase kIndexCases[] = {
+    {{0x00}, 0},
+    {{0x3F}, 63},
+    {{0x40, 0x01}, 64},
+    {{0x68, 0x0F}, 1000},
+    {{0x7F, 0x7F}, 8191},
+    {{0x40, 0x80, 0x01}, 8192},
+    {{0x81}, -1},
+    {{0x80}, 0},
+    {{0xC0, 0x01}, -64},
+    {{0x7F, 0xFF, 0xFF, 0xFF, 0x0F}, 0x7FFFFFFF},
+    // The fifth byte brings bits 27..34; those above bit 31 are lost.
+    {{0x40, 0x80, 0x80, 0x80, 0x20}, 0},
+    {{0x40, 0x80, 0x80, 0x80, 0x10}, INT32_MIN},
+    // The fifth byte has no continuation bit: the byte after it is not read.
+    {{0x40, 0x80, 0x80, 0x80, 0x81, 0x55}, 0x81 << 27},
+};
+
+TEST(CompactIndex, DecodesOneToFiveBytes) {
+    for (const IndexCase& c : kIndexCases) {
+        TMemoryInput stream(std::string(c.bytes.begin(), c.bytes.end()));
+        EXPECT_EQ(TUMOD::ReadIndex(stream), c.value) << "case " << c.value;
+        const size_t used = std::min<size_t>(c.bytes.size(), 5);
+        EXPECT_EQ(stream.Remaining(), static_cast<int64_t>(c.bytes.size() - used));
+    }
+}
+
+TEST(CompactIndex, RoundTripsThroughTheFixtureWriter) {
+    for (int32_t value : {0, 1, 63, 64, 8191, 8192, 1048575, 1048576, 134217727, 134217728, INT32_MAX,
+                          -1, -64, -8192, INT32_MIN + 1}) {
+        TMemoryInput stream(IndexBytes(value));
+        EXPECT_EQ(TUMOD::ReadIndex(stream), value);
+        EXPECT_EQ(stream.Remaining(), 0);
+    }
+}
+
+TEST(CompactIndex, FailsWhenTheBytesRunOut) {
+    TMemoryInput stream(std::string("\x40\x80", 2));
+    EXPECT_THROW(TUMOD::ReadIndex(stream), Exception);
+}
+
+class ArchiveFile : public ::testing::Test {
+protected:
+    std::string Save(const std::string& bytes) {
+        const std::string path = FFolder / ("archive" + std::to_string(FCount++) + ".umod");
+        WriteBytes(path, bytes);
+        return path;
+    }
+    std::string OpenError(const std::string& bytes) {
+        TUMOD archive;
+        try {
+            archive.Open(Save(bytes));
+        } catch (const Exception& error) {
+            return error.what();
+        }
+        return "opened";
+    }
+    TTestFolder FFolder;
+    int FCount = 0;
+};
+
+TEST_F(ArchiveFile, TheSmallestArchiveOpensEmpty) {
+    const std::string bytes = std::string(1, '\0') + TrailerBytes(UMOD_MAGIC, 0, 21, 1, 0x12345678);
+    TUMOD archive;
+    archive.Open(Save(bytes));
+    EXPECT_EQ(archive.GetFileCount(), 0);
+    EXPECT_EQ(archive.Trailer().Extra, 0x12345678u);
+    EXPECT_EQ(archive.GetManifestInfo(), std::vector<std::string>(6));
+}
+
+struct TrailerCase {
+    const char* what;
+    std::string bytes;
+    std::string message;
+};
+
+std::string Valid() {
+    return TUmodWriter().Add("Maps\\A.unr", "map").Build();
+}
+
+std::string WithTrailer(uint32_t magic, int32_t fileSizeDelta, uint32_t version) {
+    TUmodWriter writer;
+    writer.Add("Maps\\A.unr", "map");
+    writer.Magic = magic;
+    writer.Version = version;
+    writer.FileSize = static_cast<int32_t>(Valid().size()) + fileSizeDelta;
+    return writer.Build();
+}
+
+TEST_F(ArchiveFile, TrailerChecksRunInOrderAndStopAtTheFirstFailure) {
+    const std::string kNotUmod = "File is not an UMOD.";
+    const std::string kVersion = "Unknown UMOD version.";
+    const std::string kSize = "UMOD file is corrupt (size does not match).";
+    const TrailerCase cases[] = {
+        {"valid", Valid(), "opened"},
+        {"one byte before the trailer", Valid().insert(Valid().size() - 20, "x"), kSize},
+        {"version 2", WithTrailer(UMOD_MAGIC, 0, 2), kVersion},
+        {"version 0", WithTrailer(UMOD_MAGIC, 0, 0), kVersion},
+        {"wrong magic and size", WithTrailer(0x9FE3C5A4, 5, 1), kNotUmod},
+        {"wrong magic and version", WithTrailer(0, 0, 7), kNotUmod},
+        {"wrong version and size", WithTrailer(UMOD_MAGIC, -1, 2), kVersion},
+        {"size one short", WithTrailer(UMOD_MAGIC, -1, 1), kSize},
+        {"empty file", "", kNotUmod},
+        {"19 bytes", std::string(19, '\xA3'), kNotUmod},
+        {"only a trailer", TrailerBytes(UMOD_MAGIC, 0, 20, 1), "Error"},
+    };
+    for (const TrailerCase& c : cases) EXPECT_THAT(OpenError(c.bytes), StartsWith(c.message)) << c.what;
+}
+
+TEST_F(ArchiveFile, AMissingFileGivesThePlatformsOpenError) {
+    TUMOD archive;
+    try {
+        archive.Open(FFolder / "missing.umod");
+        FAIL();
+    } catch (const Exception& error) {
+        EXPECT_THAT(error.what(), StartsWith("Cannot open file"));
+        EXPECT_THAT(error.what(), HasSubstr("missing.umod"));
+    }
+}
+
+// A directory made byte by byte, followed by a correct trailer.
+std::string ArchiveWithDirectory(const std::string& data, const std::string& directory,
+                                 std::optional<int32_t> dirOffset = {}) {
+    const auto size = static_cast<int32_t>(data.size() + directory.size() + 20);
+    return data + directory +
+           TrailerBytes(UMOD_MAGIC, dirOffset.value_or(static_cast<int32_t>(data.size())), size, 1);
+}
+
+std::string Record(const std::string& nameBytes, int32_t nameLength, int32_t offset, uint32_t size) {
+    return IndexBytes(nameLength) + nameBytes + UInt32Bytes(static_cast<uint32_t>(offset)) + UInt32Bytes(size) +
+           UInt32Bytes(0xDEADBEEF);
+}
+
+TEST_F(ArchiveFile, BadDirectoriesAreRejectedWithTheWrappedMessage) {
+    const TrailerCase cases[] = {
+        {"negative entry count", ArchiveWithDirectory("", "\x81"), ""},
+        {"count far beyond the file", ArchiveWithDirectory("", IndexBytes(1 << 30) + std::string(80, '\0')), ""},
+        {"count one beyond the records",
+         ArchiveWithDirectory("", IndexBytes(2) + Record(std::string("A\0", 2), 2, 0, 0)), ""},
+        {"name length beyond the file", ArchiveWithDirectory("", IndexBytes(1) + IndexBytes(INT32_MAX) + "abc"), ""},
+        {"record cut short", ArchiveWithDirectory("", IndexBytes(1) + IndexBytes(2) + "A"), ""},
+        {"directory offset negative", ArchiveWithDirectory("", IndexBytes(0), -1), ""},
+        {"directory offset past the end", ArchiveWithDirectory("", IndexBytes(0), 1000), ""},
+        {"directory offset at the end", ArchiveWithDirectory("", IndexBytes(0), 21), ""},
+    };
+    for (const TrailerCase& c : cases) {
+        const std::string message = OpenError(c.bytes);
+        EXPECT_THAT(message, StartsWith("Error \"")) << c.what;
+        EXPECT_THAT(message, EndsWith("\" reading UMOD directory.")) << c.what;
+    }
+}
+
+TEST_F(ArchiveFile, RecordsAreReadExactlyAsStored) {
+    const std::string directory =
+        IndexBytes(6) + Record(std::string("Maps\\A.unr\0", 11), 11, 0, 3) +
+        Record(std::string("\x01", 1), 1, 3, 2) +                 // empty name: the byte after it is the offset
+        Record("", 0, 5, 0) +                                     // length 0 reads no name
+        Record("", -3, 5, 0) +                                    // nor does a negative one
+        Record("ABX", 3, 0, 3) +                                  // the last byte goes whatever it is
+        Record(std::string("\\Maps\\A.unr\0", 12), 12, 0, 3);     // leading backslash kept
+    TUMOD archive;
+    archive.Open(Save(ArchiveWithDirectory("mapxy", directory)));
+    ASSERT_EQ(archive.GetFileCount(), 6);
+    const std::vector<std::string> names = {"Maps\\A.unr", "", "", "", "AB", "\\Maps\\A.unr"};
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(archive.GetFileName(i), names[i]);
+    EXPECT_EQ(archive.GetFileData(1).Offset, 3);
+    EXPECT_EQ(archive.GetFileSize(1), 2u);
+    EXPECT_EQ(archive.GetFileData(1).Flags, 0xDEADBEEFu);
+}
+
+TEST_F(ArchiveFile, DuplicateNamesAreKeptInDirectoryOrder) {
+    TUMOD archive;
+    archive.Open(Save(TUmodWriter().Add("Help\\A.txt", "first").Add("Help\\A.txt", "second!").Build()));
+    ASSERT_EQ(archive.GetFileCount(), 2);
+    EXPECT_EQ(archive.GetFileSize(0), 5u);
+    EXPECT_EQ(archive.GetFileSize(1), 7u);
+}
+
+TEST_F(ArchiveFile, ReopeningStartsFromAnEmptyState) {
+    TUMOD archive;
+    archive.Open(Save(TUmodWriter().Add("a", "1").Add("b", "2").Build()));
+    archive.Open(Save(TUmodWriter().Add("c", "3").Build()));
+    ASSERT_EQ(archive.GetFileCount(), 1);
+    EXPECT_EQ(archive.GetFileName(0), "c");
+}
+
+}  // namespace

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <string>
+
+// A fresh folder for one test, removed with everything in it afterwards.
+class TTestFolder {
+public:
+    TTestFolder();
+    ~TTestFolder();
+    TTestFolder(const TTestFolder&) = delete;
+    TTestFolder& operator=(const TTestFolder&) = delete;
+
+    const std::string& Path() const { return FPath; }
+    std::string operator/(const std::string& name) const { return FPath + "/" + name; }
+
+private:
+    std::string FPath;
+};
+
+bool PathExists(const std::string& path);
+// Every file and folder below `folder`, as relative paths, sorted.
+std::string TreeListing(const std::string& folder);
+
+// Sets an environment variable (or unsets it, for nullptr) for one test.
+class TScopedEnvironment {
+public:
+    TScopedEnvironment(const char* name, const char* value);
+    ~TScopedEnvironment();
+    TScopedEnvironment(const TScopedEnvironment&) = delete;
+    TScopedEnvironment& operator=(const TScopedEnvironment&) = delete;
+
+private:
+    std::string FName;
+    std::string FOldValue;
+    bool FHadValue;
+};

@@ -1,0 +1,87 @@
+#include "TestHelpers.h"
+#include "platform/Exception.h"
+#include "platform/Paths.h"
+
+#include <filesystem>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+namespace fs = std::filesystem;
+using ::testing::HasSubstr;
+
+namespace {
+
+TEST(Paths, NativePathTurnsBackslashesIntoSlashes) {
+    EXPECT_EQ(ToNativePath("/games/ut\\System\\Foo.u"), "/games/ut/System/Foo.u");
+}
+
+TEST(Paths, LandsInExistingFoldersAndFilesOfAnyLetterCase) {
+    TTestFolder game;
+    fs::create_directories(game / "System");
+    fs::create_directories(game / "Maps/Sub");
+    {
+        std::FILE* file = std::fopen((game / "System/Core.u").c_str(), "w");
+        std::fclose(file);
+    }
+    EXPECT_EQ(ResolveCase(game.Path() + "\\SYSTEM\\core.U"), game / "System/Core.u");
+    EXPECT_EQ(ResolveCase(game.Path() + "\\maps\\SUB\\New.unr"), game / "Maps/Sub/New.unr");
+    // What does not exist is kept as given, also below a missing folder.
+    EXPECT_EQ(ResolveCase(game.Path() + "\\Textures\\maps\\x"), game / "Textures/maps/x");
+}
+
+TEST(Paths, PrefersTheExactSpellingWhenSeveralExist) {
+    TTestFolder folder;
+    fs::create_directories(folder / "system");
+    fs::create_directories(folder / "System");
+    EXPECT_EQ(ResolveCase(folder / "System"), folder / "System");
+    EXPECT_EQ(ResolveCase(folder / "system"), folder / "system");
+    EXPECT_EQ(ResolveCase(folder / "SYSTEM"), folder / "System");  // the same one every time
+}
+
+TEST(Paths, ForceDirectoriesCreatesOnlyWhatIsMissing) {
+    TTestFolder game;
+    fs::create_directories(game / "System");
+    TPathResolver resolver;
+    EXPECT_EQ(resolver.ForceDirectories(game.Path() + "\\SYSTEM\\Sub\\Deeper\\"), game / "System/Sub/Deeper/");
+    EXPECT_EQ(TreeListing(game.Path()), "System/\nSystem/Sub/\nSystem/Sub/Deeper/\n");
+    // The resolver's listings learn about what it created.
+    EXPECT_EQ(resolver.Resolve(game.Path() + "\\system\\SUB"), game / "System/Sub");
+}
+
+TEST(Paths, ForceDirectoriesReportsAFileInTheWay) {
+    TTestFolder game;
+    std::FILE* file = std::fopen((game / "Maps").c_str(), "w");
+    std::fclose(file);
+    TPathResolver resolver;
+    EXPECT_THROW(resolver.ForceDirectories(game.Path() + "\\Maps\\Sub\\"), Exception);
+}
+
+struct JoinCase {
+    std::string entry;
+    bool refused;
+};
+
+const JoinCase kJoinCases[] = {
+    {"System\\Foo.u", false},     {"\\System\\Foo.u", false}, {"a..b\\c..", false},
+    {"...\\x", false},            {"Maps\\.\\A.unr", false},  {"..", true},
+    {"..\\Foo.u", true},          {"Maps\\..\\..\\x", true},  {"Maps/../../x", true},
+    {"Maps\\Sub\\..", true},      {"/etc/passwd", true},      {"\\\\server\\share\\x", true},
+    {"C:\\Windows\\x.dll", true}, {"c:x.dll", true},
+};
+
+TEST(Paths, JoinEntryPathRefusesNamesThatLeaveTheFolder) {
+    for (const JoinCase& c : kJoinCases) {
+        if (c.refused) {
+            try {
+                JoinEntryPath("/dest", c.entry);
+                ADD_FAILURE() << "accepted " << c.entry;
+            } catch (const Exception& error) {
+                EXPECT_THAT(error.what(), HasSubstr("\"" + c.entry + "\"")) << "the refusal names the entry";
+            }
+        } else {
+            EXPECT_EQ(JoinEntryPath("/dest", c.entry), "/dest\\" + c.entry);
+        }
+    }
+}
+
+}  // namespace

@@ -1,0 +1,81 @@
+#include "TestHelpers.h"
+#include "fixtures/UmodWriter.h"
+#include "platform/Exception.h"
+#include "platform/TempFolder.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+mode_t ModeOf(const std::string& path) {
+    struct stat info {};
+    ::lstat(path.c_str(), &info);
+    return info.st_mode & 07777;
+}
+
+TEST(TempFolder, ComesFromTmpdirThenXdgRuntimeDirThenAFolderOfTheUsersOwn) {
+    TTestFolder first, second;
+    {
+        TScopedEnvironment tmpdir("TMPDIR", first.Path().c_str());
+        TScopedEnvironment runtime("XDG_RUNTIME_DIR", second.Path().c_str());
+        EXPECT_EQ(GetTempDir(), first.Path() + "/");
+        EXPECT_EQ(TempFolder(), first.Path() + "/TW14TMP32");
+    }
+    {
+        TScopedEnvironment tmpdir("TMPDIR", nullptr);
+        TScopedEnvironment runtime("XDG_RUNTIME_DIR", (second.Path() + "/").c_str());
+        EXPECT_EQ(GetTempDir(), second.Path() + "/");
+    }
+    TScopedEnvironment tmpdir("TMPDIR", nullptr);
+    TScopedEnvironment runtime("XDG_RUNTIME_DIR", nullptr);
+    const std::string own = "/tmp/tarnwick-" + std::to_string(::geteuid());
+    EXPECT_EQ(GetTempDir(), own + "/");
+    EXPECT_EQ(ModeOf(own), 0700u);
+}
+
+class TempFolderIn : public ::testing::Test {
+protected:
+    TTestFolder FParent;
+    TScopedEnvironment FTmpdir{"TMPDIR", FParent.Path().c_str()};
+};
+
+TEST_F(TempFolderIn, IsCreatedPrivateAndDeletedWithItsContentOnly) {
+    CreateTempFolder();
+    EXPECT_EQ(ModeOf(TempFolder()), 0700u);
+    CreateTempFolder();  // already there: fine
+
+    TTestFolder outside;
+    WriteBytes(outside / "keep.txt", "mine");
+    fs::create_directories(TempFolder() + "/Music/Deep");
+    WriteBytes(TempFolder() + "/Music/Deep/song.ogg", "x");
+    fs::create_symlink(outside.Path(), TempFolder() + "/link-to-folder");
+    fs::create_symlink(outside / "keep.txt", TempFolder() + "/Music/link-to-file");
+
+    DeleteTempFolder();
+    EXPECT_FALSE(PathExists(TempFolder()));
+    EXPECT_EQ(ReadBytes(outside / "keep.txt"), "mine");
+    DeleteTempFolder();  // already gone: fine
+}
+
+TEST_F(TempFolderIn, RefusesALinkPlantedInItsPlace) {
+    TTestFolder target;
+    WriteBytes(target / "precious.txt", "data");
+    fs::create_symlink(target.Path(), TempFolder());
+
+    EXPECT_THROW(CreateTempFolder(), Exception);
+    EXPECT_THROW(DeleteTempFolder(), Exception);
+    EXPECT_EQ(ReadBytes(target / "precious.txt"), "data");
+    EXPECT_TRUE(fs::is_symlink(TempFolder()));
+}
+
+TEST_F(TempFolderIn, RefusesAFileInItsPlace) {
+    WriteBytes(TempFolder(), "not a folder");
+    EXPECT_THROW(CreateTempFolder(), Exception);
+}
+
+}  // namespace

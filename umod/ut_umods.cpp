@@ -1,0 +1,248 @@
+#include "umod/ut_umods.h"
+
+#include "platform/AtomicFile.h"
+#include "platform/Exception.h"
+#include "platform/Paths.h"
+#include "platform/TempFolder.h"
+#include "platform/TextCodec.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr int64_t kTrailerSize = 20;
+// The smallest directory record: a one-byte name length, no name, and the
+// three 32-bit fields.
+constexpr int64_t kSmallestRecord = 13;
+// Extraction copies through one buffer of this size.
+constexpr size_t kCopyBufferSize = 0xF000;
+
+const char* const kManifestInt = "System\\Manifest.int";
+const char* const kManifestIni = "System\\Manifest.ini";
+
+std::vector<std::string> SplitLines(const std::string& bytes) {
+    const std::string text = bytes.substr(0, bytes.find('\0'));
+    std::vector<std::string> lines;
+    size_t position = 0;
+    while (position < text.size()) {
+        const size_t end = text.find_first_of("\r\n", position);
+        if (end == std::string::npos) {
+            lines.push_back(text.substr(position));
+            break;
+        }
+        lines.push_back(text.substr(position, end - position));
+        position = end + 1;
+        if (text[end] == '\r' && position < text.size() && text[position] == '\n') ++position;
+    }
+    return lines;
+}
+
+// The value of the first line whose part before its first equals sign is the
+// key (ASCII case ignored); spaces count as part of the key or value.
+std::string ValueOf(const std::vector<std::string>& lines, const std::string& key) {
+    for (const std::string& line : lines) {
+        const size_t equals = line.find('=');
+        if (equals != std::string::npos && SameTextAscii(line.substr(0, equals), key))
+            return line.substr(equals + 1);
+    }
+    return {};
+}
+
+std::string FolderPart(const std::string& path) {
+    const size_t separator = path.find_last_of("\\/");
+    return separator == std::string::npos ? std::string() : path.substr(0, separator + 1);
+}
+
+std::string NamePart(const std::string& path) {
+    const size_t separator = path.find_last_of("\\/");
+    return separator == std::string::npos ? path : path.substr(separator + 1);
+}
+
+bool FileExists(const std::string& nativePath) {
+    struct stat info {};
+    return ::stat(nativePath.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+}  // namespace
+
+std::string EntryFileName(const std::string& entryName) {
+    const size_t separator = entryName.find_last_of("\\:");
+    return separator == std::string::npos ? entryName : entryName.substr(separator + 1);
+}
+
+int32_t TUMOD::ReadIndex(TInputStream& stream) {
+    uint8_t bytes[5] = {stream.ReadByte()};
+    int count = 1;
+    if (bytes[0] & 0x40) {
+        do {
+            bytes[count] = stream.ReadByte();
+            ++count;
+        } while (count < 5 && (bytes[count - 1] & 0x80));
+    }
+    // Assembled in 32 bits from the last byte back: bits above 31 are lost.
+    uint32_t value = count == 5 ? bytes[4] : 0;
+    for (int i = std::min(count, 4) - 1; i >= 1; --i) value = (value << 7) + (bytes[i] & 0x7F);
+    value = (value << 6) + (bytes[0] & 0x3F);
+    if (bytes[0] & 0x80) value = 0u - value;
+    return static_cast<int32_t>(value);
+}
+
+void TUMOD::Open(const std::string& path) {
+    FFiles.clear();
+    FTrailer = {};
+    FPath = path;
+
+    TFileReader file(ToNativePath(path));
+    if (file.Size() < kTrailerSize) throw Exception("File is not an UMOD.");
+    file.Seek(file.Size() - kTrailerSize);
+    FTrailer.Magic = file.ReadUInt32();
+    FTrailer.DirOffset = file.ReadInt32();
+    FTrailer.FileSize = file.ReadInt32();
+    FTrailer.Version = file.ReadUInt32();
+    FTrailer.Extra = file.ReadUInt32();
+
+    if (FTrailer.Magic != UMOD_MAGIC) throw Exception("File is not an UMOD.");
+    if (FTrailer.Version != UMOD_VERSION) throw Exception("Unknown UMOD version.");
+    if (FTrailer.FileSize != file.Size()) throw Exception("UMOD file is corrupt (size does not match).");
+
+    try {
+        ReadDirectory(file);
+        GetManifestInfo();
+    } catch (const std::exception& error) {
+        throw Exception(std::string("Error \"") + error.what() + "\" reading UMOD directory.");
+    }
+}
+
+// Counts and lengths are checked against the bytes left in the file before
+// anything is allocated, so a damaged or hostile directory cannot make the
+// program reserve more memory than the file could ever fill.
+// The directory ends where the trailer begins.
+void TUMOD::ReadDirectory(TFileReader& file) {
+    const int64_t directoryEnd = file.Size() - kTrailerSize;
+    if (FTrailer.DirOffset < 0 || FTrailer.DirOffset >= directoryEnd)
+        throw Exception("The directory offset " + std::to_string(FTrailer.DirOffset) +
+                        " lies outside the file");
+    file.SetEnd(directoryEnd);
+    file.Seek(FTrailer.DirOffset);
+    const int32_t count = ReadIndex(file);
+    if (count < 0) throw Exception("Invalid entry count " + std::to_string(count));
+    if (count > file.Remaining() / kSmallestRecord)
+        throw Exception("The entry count " + std::to_string(count) + " is larger than the file can hold");
+
+    FFiles.resize(static_cast<size_t>(count));
+    for (TUMODFileData& entry : FFiles) {
+        const int32_t nameLength = ReadIndex(file);
+        if (nameLength > file.Remaining())
+            throw Exception("The name length " + std::to_string(nameLength) + " is larger than the file can hold");
+        if (nameLength > 0) {
+            std::string name(static_cast<size_t>(nameLength), '\0');
+            file.Read(name.data(), name.size());
+            name.pop_back();  // the terminator, whatever its value
+            entry.FileName = std::move(name);
+        }
+        entry.Offset = file.ReadInt32();
+        entry.Size = file.ReadUInt32();
+        entry.Flags = file.ReadUInt32();
+    }
+}
+
+int TUMOD::FindEntry(const std::string& name) const {
+    for (size_t i = 0; i < FFiles.size(); ++i)
+        if (FFiles[i].FileName == name) return static_cast<int>(i);
+    return -1;
+}
+
+void TUMOD::ExtractToStream(int index, TOutputStream& stream) const {
+    const TUMODFileData& entry = FFiles[index];
+    TFileReader file(ToNativePath(FPath));
+    if (entry.Size == 0) return;
+    try {
+        if (entry.Offset < 0 || entry.Offset + static_cast<int64_t>(entry.Size) > file.Size())
+            throw Exception("The entry's data lie outside the archive");
+        file.Seek(entry.Offset);
+        std::vector<char> buffer(std::min<size_t>(kCopyBufferSize, entry.Size));
+        uint32_t remaining = entry.Size;
+        while (remaining > 0) {
+            const size_t got = file.ReadDirect(buffer.data(), std::min<size_t>(remaining, buffer.size()));
+            if (got == 0) throw Exception("Read beyond end of file");
+            stream.Write(buffer.data(), got);
+            remaining -= static_cast<uint32_t>(got);
+        }
+    } catch (const std::exception& error) {
+        throw Exception(std::string("Exception \"") + error.what() + "\" extracting file.");
+    }
+}
+
+void TUMOD::ExtractToStreamByName(const std::string& name, TOutputStream& stream) const {
+    const int index = FindEntry(name);
+    if (index >= 0) ExtractToStream(index, stream);
+}
+
+void TUMOD::ExtractFile(int index, const std::string& target) const {
+    TPathResolver resolver;
+    ExtractFile(index, target, resolver);
+}
+
+void TUMOD::ExtractFile(int index, const std::string& target, TPathResolver& resolver) const {
+    std::string path = target;
+    if (EndsWithSeparator(target)) {
+        const std::string fileName = EntryFileName(FFiles[index].FileName);
+        if (LeavesFolder(fileName)) RaiseRefusedEntry(FFiles[index].FileName);
+        path += fileName;
+    }
+    const std::string folder = resolver.ForceDirectories(FolderPart(path));
+    const std::string native = resolver.Resolve(folder + NamePart(path));
+
+    TAtomicFileWriter file(native);
+    ExtractToStream(index, file);
+    file.Commit();
+    resolver.Remember(native);
+}
+
+void TUMOD::ExtractFileByName(const std::string& name, const std::string& target) const {
+    const int index = FindEntry(name);
+    if (index >= 0) ExtractFile(index, target);
+}
+
+std::vector<std::string> TUMOD::GetTextLines(const std::string& name) const {
+    try {
+        TMemoryStream text;
+        ExtractToStreamByName(name, text);
+        return SplitLines(text.Bytes());
+    } catch (const std::exception&) {
+        return {};  // a preview shows an empty text rather than an error
+    }
+}
+
+std::vector<std::string> TUMOD::GetManifestInfo() const {
+    TMemoryStream localised;
+    ExtractToStreamByName(kManifestInt, localised);
+    const std::vector<std::string> intLines = SplitLines(localised.Bytes());
+    std::vector<std::string> info;
+    for (const char* key : {"LocalProduct", "ProductURL", "Developer", "DeveloperURL", "Logo"})
+        info.push_back(ValueOf(intLines, key));
+
+    TMemoryStream settings;
+    ExtractToStreamByName(kManifestIni, settings);
+    info.push_back(ValueOf(SplitLines(settings.Bytes()), "Version"));
+    return info;
+}
+
+// The logo file is removed before the extraction, so that an archive without
+// its logo entry never shows the logo of an archive opened earlier.
+std::string TUMOD::GetLogo() const {
+    const std::string logoName = GetManifestInfo()[mfLogo];
+    const std::string fileName = EntryFileName(logoName);
+    if (fileName.empty()) return {};
+    CreateTempFolder();
+    const std::string target = JoinEntryPath(TempFolder(), fileName);
+    ::unlink(ResolveCase(target).c_str());
+    ExtractFileByName(logoName, TempFolder() + "\\");
+    const std::string logoFile = ResolveCase(target);
+    return FileExists(logoFile) ? logoFile : std::string();
+}
+
+std::string TUMOD::GetTempDir() const {
+    return ::GetTempDir();
+}

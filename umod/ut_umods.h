@@ -1,0 +1,77 @@
+#pragma once
+
+#include "platform/Streams.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class TPathResolver;
+
+constexpr uint32_t UMOD_MAGIC = 0x9FE3C5A3;
+constexpr uint32_t UMOD_VERSION = 1;
+
+// The 20 bytes at the end of every archive that locate its directory.
+struct TUMODTrailer {
+    uint32_t Magic = 0;
+    int32_t DirOffset = 0;
+    int32_t FileSize = 0;
+    uint32_t Version = 0;
+    uint32_t Extra = 0;
+};
+
+// One directory record. Names are 8-bit byte strings exactly as stored.
+struct TUMODFileData {
+    std::string FileName;
+    int32_t Offset = 0;
+    uint32_t Size = 0;
+    uint32_t Flags = 0;
+};
+
+// The six manifest values, always in this order.
+enum TManifestField { mfLocalProduct, mfProductURL, mfDeveloper, mfDeveloperURL, mfLogo, mfVersion };
+
+// The file name part of an entry name: what follows its last backslash or colon.
+std::string EntryFileName(const std::string& entryName);
+
+// One opened UMOD archive. It keeps no file open between calls: every
+// extraction opens the archive again by its path.
+class TUMOD {
+public:
+    void Open(const std::string& path);
+
+    const std::string& Path() const { return FPath; }
+    const TUMODTrailer& Trailer() const { return FTrailer; }
+    int GetFileCount() const { return static_cast<int>(FFiles.size()); }
+    const std::string& GetFileName(int index) const { return FFiles[index].FileName; }
+    uint32_t GetFileSize(int index) const { return FFiles[index].Size; }
+    const TUMODFileData& GetFileData(int index) const { return FFiles[index]; }
+
+    // Writes an entry to a file, replacing an existing one only once the whole
+    // entry was copied. A target ending with a backslash gets the entry's own
+    // file name. Missing folders are created, and existing ones are found in
+    // any letter case; a resolver shared across calls remembers its listings.
+    void ExtractFile(int index, const std::string& target) const;
+    void ExtractFile(int index, const std::string& target, TPathResolver& resolver) const;
+    void ExtractFileByName(const std::string& name, const std::string& target) const;
+    void ExtractToStream(int index, TOutputStream& stream) const;
+    void ExtractToStreamByName(const std::string& name, TOutputStream& stream) const;
+
+    // The entry's text split into lines; empty on any failure.
+    std::vector<std::string> GetTextLines(const std::string& name) const;
+    std::vector<std::string> GetManifestInfo() const;
+    // Extracts the installer logo into TempFolder and returns that file's
+    // native path, or an empty text when the archive names no logo or lacks it.
+    std::string GetLogo() const;
+    std::string GetTempDir() const;
+
+    static int32_t ReadIndex(TInputStream& stream);
+
+private:
+    void ReadDirectory(TFileReader& file);
+    int FindEntry(const std::string& name) const;
+
+    std::string FPath;
+    TUMODTrailer FTrailer;
+    std::vector<TUMODFileData> FFiles;
+};
