@@ -1,0 +1,259 @@
+#include "app/mFunctions.h"
+
+#include "app/mLanguage.h"
+#include "platform/Exception.h"
+#include "platform/ProfileFile.h"
+#include "platform/TempFolder.h"
+#include "platform/TextCodec.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+const char* const PRODUCT_NAME = "Tarnwick";
+const char* const MAKER_NAME = "The Tarnwick developers";
+const char* const MAKER_WEB_ADDRESS = "https://tarnwick.example.org/";
+const char* const BUILD_TEXT = "v1.4 [09.06.2004]";
+const char* const DEFAULT_OPEN_FILTER = "Unreal Modules|*.umod;*.ut2mod;*.u2mod;*.xmod;*.ut4mod";
+
+namespace {
+
+const char* const kMain = "Main";
+const char* const kSettingsFileName = "Tarnwick.ini";
+
+std::string& ProgramFolderOverride() {
+    static std::string folder;
+    return folder;
+}
+
+std::string ConfigHome() {
+    const char* xdg = std::getenv("XDG_CONFIG_HOME");
+    if (xdg && *xdg) return xdg;
+    const char* home = std::getenv("HOME");
+    return std::string(home ? home : "") + "/.config";
+}
+
+void RaiseConversionError(const std::string& text, const char* kind) {
+    throw Exception("'" + text + "' is not a valid " + kind + " value");
+}
+
+bool ParseInt(const std::string& text, int& value) {
+    if (text.empty()) return false;
+    errno = 0;
+    char* end = nullptr;
+    const long parsed = std::strtol(text.c_str(), &end, 10);
+    const bool digitsOnly = text.find_first_not_of("+-0123456789") == std::string::npos;
+    if (!digitsOnly || *end != '\0' || errno == ERANGE || parsed < INT_MIN || parsed > INT_MAX) return false;
+    value = static_cast<int>(parsed);
+    return true;
+}
+
+void ReadPair(const TProfileFile& settings, const char* key, TSettingsTarget& target,
+              void (TSettingsTarget::*first)(int), void (TSettingsTarget::*second)(int)) {
+    const std::string pair = settings.ReadString(kMain, key);
+    (target.*first)(StrToInt(GetField(pair, ",", 1)));
+    (target.*second)(StrToInt(GetField(pair, ",", 2)));
+}
+
+std::string Numbered(const char* prefix, int n) {
+    return prefix + std::to_string(n);
+}
+
+std::string BoolText(bool value) {
+    return value ? "True" : "False";
+}
+
+}  // namespace
+
+std::string CopyrightLine() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    ::localtime_r(&now, &local);
+    return std::string("Copyright \xC2\xA9 ") + MAKER_NAME + ", " + std::to_string(1900 + local.tm_year);
+}
+
+std::string ProgramFolder() {
+    if (!ProgramFolderOverride().empty()) return ProgramFolderOverride();
+    std::error_code error;
+    const fs::path executable = fs::canonical("/proc/self/exe", error);
+    return error ? std::string("./") : executable.parent_path().string() + "/";
+}
+
+void SetProgramFolder(const std::string& folder) {
+    ProgramFolderOverride() = folder.empty() || folder.back() == '/' ? folder : folder + "/";
+}
+
+std::string ChooseSettingsFile(const std::string& programFolder, bool programFolderWritable) {
+    const std::string beside = programFolder + kSettingsFileName;
+    if (programFolderWritable) return beside;
+    const std::string folder = ConfigHome() + "/Tarnwick";
+    const std::string own = folder + "/" + kSettingsFileName;
+    std::error_code error;
+    if (!fs::exists(own, error)) {
+        fs::create_directories(folder, error);
+        fs::copy_file(beside, own, error);
+    }
+    return own;
+}
+
+std::string SettingsFilePath() {
+    const std::string folder = ProgramFolder();
+    const std::string beside = folder + kSettingsFileName;
+    const bool writable = ::access(folder.c_str(), W_OK) == 0 &&
+                          (::access(beside.c_str(), F_OK) != 0 || ::access(beside.c_str(), W_OK) == 0);
+    return ChooseSettingsFile(folder, writable);
+}
+
+TProgramValues& ProgramValues() {
+    static TProgramValues values;
+    return values;
+}
+
+std::string GetField(const std::string& value, const std::string& separator, int n) {
+    size_t start = 0;
+    for (int field = 1; field < n; ++field) {
+        const size_t next = value.find(separator, start);
+        if (next == std::string::npos) return {};
+        start = next + separator.size();
+    }
+    const size_t end = value.find(separator, start);
+    return value.substr(start, end == std::string::npos ? std::string::npos : end - start);
+}
+
+int StrToInt(const std::string& text) {
+    int value = 0;
+    if (!ParseInt(text, value)) RaiseConversionError(text, "integer");
+    return value;
+}
+
+int StrToIntDef(const std::string& text, int defaultValue) {
+    int value = 0;
+    return ParseInt(text, value) ? value : defaultValue;
+}
+
+bool StrToBool(const std::string& text) {
+    if (SameTextAscii(text, "True")) return true;
+    if (SameTextAscii(text, "False")) return false;
+    int number = 0;
+    if (!ParseInt(text, number)) RaiseConversionError(text, "boolean");
+    return number != 0;
+}
+
+bool IsTrueIfTrue(const std::string& text) {
+    return SameTextAscii(text, "True");
+}
+
+bool IsTrueUnlessFalse(const std::string& text) {
+    return text != "False";
+}
+
+std::string OpenFilterOf(const TProfileFile& settings) {
+    const int count = StrToIntDef(settings.ReadString("UModDefs", "NumDefs"), 0);
+    std::string filter;
+    for (int n = 0; n < count; ++n) {
+        const std::string def = settings.ReadString("UModDefs", Numbered("Def", n));
+        filter = n == 0 ? def : filter + "|" + def;
+    }
+    return filter;
+}
+
+void LoadSettings(TSettingsTarget& target, const std::string& firstArgument) {
+    TProgramValues& values = ProgramValues();
+    CreateTempFolder();
+    target.PrepareWindow(CopyrightLine());
+    const TProfileFile settings(SettingsFilePath());
+
+    values.bNoManifest = StrToBool(settings.ReadString(kMain, "bNoManifest"));
+    values.bLogFile = StrToBool(settings.ReadString(kMain, "bLogFile"));
+    values.Language = settings.ReadString(kMain, "Language");
+    ReadPair(settings, "HWndSize", target, &TSettingsTarget::SetWindowWidth, &TSettingsTarget::SetWindowHeight);
+    ReadPair(settings, "HWndPos", target, &TSettingsTarget::SetWindowLeft, &TSettingsTarget::SetWindowTop);
+    target.SetMaximized(IsTrueIfTrue(settings.ReadString(kMain, "bMaximized")));
+    target.SetFolderView(StrToIntDef(settings.ReadString(kMain, "FolderView"), 0));
+
+    const int historyCount = StrToIntDef(settings.ReadString("PathMRU", "NumMRU"), 0);
+    for (int n = 0; n < historyCount; ++n)
+        target.AddDestinationHistory(settings.ReadString("PathMRU", Numbered("MRU", n)));
+
+    const bool fixedFolder = StrToBool(settings.ReadString(kMain, "StdExtract"));
+    target.SetDestination(settings.ReadString(kMain, fixedFolder ? "StdFolder" : "DestPath"), fixedFolder);
+
+    if (StrToIntDef(settings.ReadString("UModDefs", "NumDefs"), 0) > 0) target.SetOpenFilter(OpenFilterOf(settings));
+
+    const int extensionCount = StrToIntDef(settings.ReadString("ViewableFiles", "NumFileExt"), 0);
+    values.ViewableExts.clear();
+    for (int n = 0; n < extensionCount; ++n)
+        values.ViewableExts.push_back(settings.ReadString("ViewableFiles", Numbered("FileExt", n)));
+
+    if (IsTrueUnlessFalse(settings.ReadString(kMain, "Shell"))) values.ParamUMod = firstArgument;
+    values.Games.LoadGames(settings);
+}
+
+void SaveSettings(TSettingsTarget& target) {
+    TProfileFile settings(SettingsFilePath());
+    settings.WriteString(kMain, "DestPath", target.DestinationText());
+    settings.EraseSection("PathMRU");
+    const std::vector<std::string> history = target.DestinationHistory();
+    settings.WriteString("PathMRU", "NumMRU", std::to_string(history.size()));
+    for (size_t n = 0; n < history.size(); ++n)
+        settings.WriteString("PathMRU", Numbered("MRU", static_cast<int>(n)), history[n]);
+    const bool maximized = target.IsMaximized();
+    settings.WriteString(kMain, "bMaximized", BoolText(maximized));
+    if (maximized) target.RestoreNormalState();
+    settings.WriteString(kMain, "HWndPos",
+                         std::to_string(target.WindowLeft()) + "," + std::to_string(target.WindowTop()));
+    settings.WriteString(kMain, "HWndSize",
+                         std::to_string(target.WindowWidth()) + "," + std::to_string(target.WindowHeight()));
+    settings.WriteString(kMain, "FolderView", std::to_string(target.FolderView()));
+}
+
+bool SplashWanted(const std::string& settingsPath) {
+    return TProfileFile(settingsPath).ReadString(kMain, "Splash", "") != "False";
+}
+
+void WriteOptionsSettings(const TOptionsSettings& options, const TGameList& games, TOptionsTarget& target) {
+    target.ApplyLanguage(options.LanguageName, true);
+    TProfileFile settings(SettingsFilePath());
+    settings.EraseSection("InstalledGames");
+    settings.EraseSection("UModDefs");
+    settings.WriteString("UModDefs", "NumDefs", std::to_string(options.Defs.size() + 1));
+    settings.WriteString("InstalledGames", "NumGames", std::to_string(games.Count()));
+
+    std::string patterns;
+    for (size_t n = 0; n < options.Defs.size(); ++n) patterns += (n ? ";" : "") + options.Defs[n].Extension;
+    settings.WriteString("UModDefs", "Def0", LanguageText(21) + "|" + patterns);
+    for (size_t n = 0; n < options.Defs.size(); ++n)
+        settings.WriteString("UModDefs", Numbered("Def", static_cast<int>(n + 1)),
+                             options.Defs[n].Description + "|" + options.Defs[n].Extension);
+    for (size_t n = 0; n < games.Count(); ++n)
+        settings.WriteString("InstalledGames", Numbered("Game", static_cast<int>(n)),
+                             games[n].Name + "|" + games[n].Folder);
+    target.SetOpenFilter(OpenFilterOf(settings));
+
+    if (options.StdExtract) {
+        settings.WriteString(kMain, "StdExtract", "True");
+        settings.WriteString(kMain, "StdFolder", options.StdFolder);
+    } else {
+        settings.WriteString(kMain, "StdExtract", "False");
+    }
+    settings.WriteString(kMain, "Splash", BoolText(options.Splash));
+    settings.WriteString(kMain, "bLogFile", BoolText(options.LogFile));
+    if (options.Shell) {
+        target.RegisterShellEntry();
+        settings.WriteString(kMain, "Shell", "True");
+    } else {
+        settings.WriteString(kMain, "Shell", "False");
+        target.RemoveShellEntry();
+    }
+    settings.WriteString(kMain, "bNoManifest", BoolText(options.NoManifest));
+    if (options.Defs.empty()) target.SetOpenFilter(DEFAULT_OPEN_FILTER);
+    ProgramValues().bLogFile = options.LogFile;
+    ProgramValues().bNoManifest = options.NoManifest;
+    ProgramValues().Language = options.LanguageName;
+}

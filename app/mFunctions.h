@@ -1,0 +1,113 @@
+#pragma once
+
+#include "install/mGames.h"
+
+#include <string>
+#include <vector>
+
+class TProfileFile;
+
+// Who makes this program, as the about window and the status bar show it.
+extern const char* const PRODUCT_NAME;
+extern const char* const MAKER_NAME;
+extern const char* const MAKER_WEB_ADDRESS;
+extern const char* const BUILD_TEXT;
+std::string CopyrightLine();
+
+// The folder of the running executable, ending with a slash. Symbolic links
+// to the executable are followed to its real folder.
+std::string ProgramFolder();
+void SetProgramFolder(const std::string& folder);  // for tests and portable set-ups
+
+// Where Tarnwick.ini lives: beside the executable when that folder can be
+// written, else $XDG_CONFIG_HOME/Tarnwick/ (default ~/.config/Tarnwick/),
+// copied there from the program folder the first time.
+std::string SettingsFilePath();
+std::string ChooseSettingsFile(const std::string& programFolder, bool programFolderWritable);
+
+// The values the settings load leaves for the rest of the program.
+struct TProgramValues {
+    bool bNoManifest = false;
+    bool bLogFile = false;
+    std::string Language;
+    std::vector<std::string> ViewableExts;
+    std::string ParamUMod;
+    TGameList Games;
+};
+TProgramValues& ProgramValues();
+
+// The n-th field (from 1) of a value cut at a separator; empty when the value
+// has fewer fields.
+std::string GetField(const std::string& value, const std::string& separator, int n);
+
+// Conversions. The strict ones raise an error naming the rejected value.
+int StrToInt(const std::string& text);
+int StrToIntDef(const std::string& text, int defaultValue);
+bool StrToBool(const std::string& text);
+bool IsTrueIfTrue(const std::string& text);
+bool IsTrueUnlessFalse(const std::string& text);
+
+// What the settings load fills and the settings save reads: the main window.
+class TSettingsTarget {
+public:
+    virtual ~TSettingsTarget() = default;
+    virtual void PrepareWindow(const std::string& copyrightLine) = 0;
+    virtual void SetWindowWidth(int width) = 0;
+    virtual void SetWindowHeight(int height) = 0;
+    virtual void SetWindowLeft(int left) = 0;
+    virtual void SetWindowTop(int top) = 0;
+    virtual void SetMaximized(bool maximized) = 0;
+    virtual void SetFolderView(int width) = 0;
+    virtual void AddDestinationHistory(const std::string& folder) = 0;
+    virtual void SetDestination(const std::string& folder, bool fixedFolder) = 0;
+    virtual void SetOpenFilter(const std::string& filter) = 0;
+
+    virtual std::string DestinationText() const = 0;
+    virtual std::vector<std::string> DestinationHistory() const = 0;
+    virtual bool IsMaximized() const = 0;
+    virtual void RestoreNormalState() = 0;
+    virtual int WindowLeft() const = 0;
+    virtual int WindowTop() const = 0;
+    virtual int WindowWidth() const = 0;
+    virtual int WindowHeight() const = 0;
+    virtual int FolderView() const = 0;
+};
+
+// Reads every setting in its fixed order; a conversion error ends the load
+// at that step, with the values read so far in place.
+void LoadSettings(TSettingsTarget& target, const std::string& firstArgument);
+void SaveSettings(TSettingsTarget& target);
+// Whether the splash shows at start: anything but exactly "False".
+bool SplashWanted(const std::string& settingsPath);
+// The open dialog's filter: Def0, Def1, ... joined by "|"; empty for none.
+std::string OpenFilterOf(const TProfileFile& settings);
+
+// The settings that the options dialog applies.
+struct TUModDef {
+    std::string Description;
+    std::string Extension;
+};
+struct TOptionsSettings {
+    std::string LanguageName;
+    std::vector<TUModDef> Defs;
+    bool StdExtract = false;
+    std::string StdFolder;
+    bool Splash = true;
+    bool LogFile = false;
+    bool Shell = false;
+    bool NoManifest = false;
+};
+
+// What the options write changes beyond the settings file.
+class TOptionsTarget {
+public:
+    virtual ~TOptionsTarget() = default;
+    virtual void ApplyLanguage(const std::string& name, bool store) = 0;
+    virtual void SetOpenFilter(const std::string& filter) = 0;
+    virtual void RegisterShellEntry() = 0;
+    virtual void RemoveShellEntry() = 0;
+};
+
+extern const char* const DEFAULT_OPEN_FILTER;
+
+void WriteOptionsSettings(const TOptionsSettings& options, const TGameList& games, TOptionsTarget& target);

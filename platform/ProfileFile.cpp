@@ -1,0 +1,121 @@
+#include "platform/ProfileFile.h"
+
+#include "platform/AtomicFile.h"
+#include "platform/Paths.h"
+#include "platform/TextCodec.h"
+
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+constexpr size_t npos = std::string::npos;
+
+std::string Trim(const std::string& text) {
+    const size_t first = text.find_first_not_of(" \t");
+    if (first == npos) return {};
+    const size_t last = text.find_last_not_of(" \t");
+    return text.substr(first, last - first + 1);
+}
+
+// The name of a "[section]" line, or nothing for any other line.
+bool SectionName(const std::string& line, std::string& name) {
+    const std::string trimmed = Trim(line);
+    if (trimmed.empty() || trimmed[0] != '[') return false;
+    const size_t close = trimmed.find(']');
+    name = Trim(trimmed.substr(1, close == npos ? npos : close - 1));
+    return true;
+}
+
+bool KeyOf(const std::string& line, std::string& key) {
+    const size_t equals = line.find('=');
+    if (equals == npos) return false;
+    key = Trim(line.substr(0, equals));
+    return !key.empty() && key[0] != ';';
+}
+
+std::string ValueOf(const std::string& line) {
+    std::string value = Trim(line.substr(line.find('=') + 1));
+    if (value.size() >= 2 && (value[0] == '"' || value[0] == '\'') && value.back() == value[0])
+        value = value.substr(1, value.size() - 2);
+    return value;
+}
+
+}  // namespace
+
+TProfileFile::TProfileFile(std::string path) : FPath(std::move(path)) {
+    std::ifstream file(ToNativePath(FPath), std::ios::binary);
+    if (!file) return;
+    std::stringstream buffer;
+    buffer << file.rdbuf();
+    const std::string text = buffer.str();
+    if (text.find("\r\n") == npos && text.find('\n') != npos) FLineBreak = "\n";
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find_first_of("\r\n", start);
+        if (end == npos) end = text.size();
+        FLines.push_back(text.substr(start, end - start));
+        start = end;
+        if (start < text.size() && text[start] == '\r') ++start;
+        if (start < text.size() && text[start] == '\n') ++start;
+    }
+}
+
+TProfileFile::TLocation TProfileFile::Find(const std::string& section, const std::string& key) const {
+    TLocation location{npos, FLines.size(), npos};
+    std::string name;
+    for (size_t i = 0; i < FLines.size(); ++i) {
+        if (SectionName(FLines[i], name)) {
+            if (location.SectionLine != npos) {
+                location.SectionEnd = i;
+                break;
+            }
+            if (SameTextAscii(name, section)) location.SectionLine = i;
+        } else if (location.SectionLine != npos && location.KeyLine == npos && KeyOf(FLines[i], name) &&
+                   SameTextAscii(name, key)) {
+            location.KeyLine = i;
+        }
+    }
+    return location;
+}
+
+std::string TProfileFile::ReadString(const std::string& section, const std::string& key,
+                                     const std::string& defaultValue) const {
+    const TLocation location = Find(section, key);
+    return location.KeyLine == npos ? defaultValue : ValueOf(FLines[location.KeyLine]);
+}
+
+bool TProfileFile::SectionExists(const std::string& section) const {
+    return Find(section, "").SectionLine != npos;
+}
+
+void TProfileFile::WriteString(const std::string& section, const std::string& key, const std::string& value) {
+    const TLocation location = Find(section, key);
+    const std::string line = key + "=" + value;
+    if (location.KeyLine != npos) {
+        FLines[location.KeyLine] = line;
+    } else if (location.SectionLine != npos) {
+        size_t insertAt = location.SectionEnd;
+        while (insertAt > location.SectionLine + 1 && Trim(FLines[insertAt - 1]).empty()) --insertAt;
+        FLines.insert(FLines.begin() + static_cast<std::ptrdiff_t>(insertAt), line);
+    } else {
+        if (!FLines.empty() && !Trim(FLines.back()).empty()) FLines.push_back("");
+        FLines.push_back("[" + section + "]");
+        FLines.push_back(line);
+    }
+    Save();
+}
+
+void TProfileFile::EraseSection(const std::string& section) {
+    const TLocation location = Find(section, "");
+    if (location.SectionLine == npos) return;
+    FLines.erase(FLines.begin() + static_cast<std::ptrdiff_t>(location.SectionLine),
+                 FLines.begin() + static_cast<std::ptrdiff_t>(location.SectionEnd));
+    Save();
+}
+
+void TProfileFile::Save() const {
+    std::string text;
+    for (const std::string& line : FLines) text += line + FLineBreak;
+    WriteFileAtomically(ToNativePath(FPath), text);
+}

@@ -1,0 +1,224 @@
+#include "TestHelpers.h"
+#include "app/mFunctions.h"
+#include "app/mLanguage.h"
+#include "fixtures/UmodWriter.h"
+#include "platform/Exception.h"
+#include "platform/StringCompare.h"
+
+#include <filesystem>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+namespace fs = std::filesystem;
+using ::testing::ElementsAre;
+
+namespace {
+
+// Records what the settings load does to the main window.
+class TRecordingTarget : public TSettingsTarget {
+public:
+    std::vector<std::string> Calls;
+    std::string Destination;
+    std::vector<std::string> History;
+    bool Maximized = false;
+    int Left = 10, Top = 20, Width = 800, Height = 600, Folders = 250;
+
+    void PrepareWindow(const std::string&) override { Calls.push_back("prepare"); }
+    void SetWindowWidth(int v) override { Calls.push_back("width " + std::to_string(v)); }
+    void SetWindowHeight(int v) override { Calls.push_back("height " + std::to_string(v)); }
+    void SetWindowLeft(int v) override { Calls.push_back("left " + std::to_string(v)); }
+    void SetWindowTop(int v) override { Calls.push_back("top " + std::to_string(v)); }
+    void SetMaximized(bool v) override { Calls.push_back(v ? "maximized" : "normal"); }
+    void SetFolderView(int v) override { Calls.push_back("folders " + std::to_string(v)); }
+    void AddDestinationHistory(const std::string& f) override { Calls.push_back("history " + f); }
+    void SetDestination(const std::string& f, bool fixed) override {
+        Calls.push_back((fixed ? "fixed " : "dest ") + f);
+    }
+    void SetOpenFilter(const std::string& f) override { Calls.push_back("filter " + f); }
+
+    std::string DestinationText() const override { return Destination; }
+    std::vector<std::string> DestinationHistory() const override { return History; }
+    bool IsMaximized() const override { return Maximized; }
+    void RestoreNormalState() override {
+        Maximized = false;
+        Width = 640;
+        Height = 480;
+    }
+    int WindowLeft() const override { return Left; }
+    int WindowTop() const override { return Top; }
+    int WindowWidth() const override { return Width; }
+    int WindowHeight() const override { return Height; }
+    int FolderView() const override { return Folders; }
+};
+
+const char* const kComplete =
+    "[Main]\r\nSplash=True\r\nbNoManifest=False\r\nbLogFile=1\r\nLanguage=English\r\nHWndSize=800,600\r\n"
+    "HWndPos=10,20\r\nbMaximized=true\r\nFolderView=230\r\nDestPath=/srv/ut\r\nStdExtract=False\r\n"
+    "StdFolder=/opt/std\r\nShell=false\r\n"
+    "[PathMRU]\r\nNumMRU=3\r\nMRU0=/a\r\nMRU1=/b\r\n"
+    "[UModDefs]\r\nNumDefs=2\r\nDef0=All|*.umod\r\nDef1=UMOD|*.umod\r\n"
+    "[ViewableFiles]\r\nNumFileExt=2\r\nFileExt0=txt\r\nFileExt1=ini\r\n"
+    "[InstalledGames]\r\nNumGames=3\r\nGame0=Zeta|/games/z\r\nGame1=alpha\r\nGame2=Mid|/m|extra\r\n";
+
+class Settings : public ::testing::Test {
+protected:
+    void SetUp() override {
+        SetProgramFolder(FFolder.Path());
+        ProgramValues() = TProgramValues();
+    }
+    void TearDown() override { SetProgramFolder(""); }
+    std::string Load(const std::string& file) {
+        WriteBytes(FFolder / "Tarnwick.ini", file);
+        try {
+            LoadSettings(FTarget, "/home/me/Pack.umod");
+        } catch (const Exception& error) {
+            return error.what();
+        }
+        return "loaded";
+    }
+    TTestFolder FFolder;
+    TScopedEnvironment FTmpdir{"TMPDIR", FFolder.Path().c_str()};
+    TRecordingTarget FTarget;
+};
+
+TEST_F(Settings, LoadsEverythingInItsOrder) {
+    EXPECT_EQ(Load(kComplete), "loaded");
+    EXPECT_THAT(FTarget.Calls,
+                ElementsAre("prepare", "width 800", "height 600", "left 10", "top 20", "maximized", "folders 230",
+                            "history /a", "history /b", "history ", "dest /srv/ut", "filter All|*.umod|UMOD|*.umod"));
+    const TProgramValues& values = ProgramValues();
+    EXPECT_FALSE(values.bNoManifest);
+    EXPECT_TRUE(values.bLogFile);
+    EXPECT_EQ(values.Language, "English");
+    EXPECT_THAT(values.ViewableExts, ElementsAre("txt", "ini"));
+    EXPECT_EQ(values.ParamUMod, "/home/me/Pack.umod");  // "false" is not "False"
+    ASSERT_EQ(values.Games.Count(), 3u);
+    EXPECT_EQ(values.Games[0].Name, "alpha");
+    EXPECT_EQ(values.Games[0].Folder, "");
+    EXPECT_EQ(values.Games[1].Folder, "/m");
+    EXPECT_EQ(values.Games[2].Name, "Zeta");
+    EXPECT_TRUE(fs::is_directory(FFolder / "TW14TMP32"));
+}
+
+std::string Replace(std::string text, const std::string& from, const std::string& to) {
+    return text.replace(text.find(from), from.size(), to);
+}
+
+struct StopCase {
+    std::string file;
+    std::string message;
+    std::string lastCall;
+};
+
+TEST_F(Settings, AConversionErrorStopsTheLoadAtItsStep) {
+    const StopCase cases[] = {
+        {"", "'' is not a valid boolean value", "prepare"},
+        {Replace(kComplete, "bNoManifest=False", "bNoManifest=yes"), "'yes' is not a valid boolean value", "prepare"},
+        {Replace(kComplete, "HWndSize=800,600", "HWndSize=800"), "'' is not a valid integer value", "width 800"},
+        {Replace(kComplete, "HWndPos=10,20", "HWndPos=1 0,20"), "'1 0' is not a valid integer value", "height 600"},
+        {Replace(kComplete, "StdExtract=False", "StdExtract="), "'' is not a valid boolean value", "history "},
+    };
+    for (const StopCase& c : cases) {
+        FTarget.Calls.clear();
+        ProgramValues() = TProgramValues();
+        EXPECT_EQ(Load(c.file), c.message);
+        EXPECT_EQ(FTarget.Calls.back(), c.lastCall) << c.message;
+        EXPECT_EQ(ProgramValues().ParamUMod, "");
+    }
+}
+
+TEST_F(Settings, ReadsEachBooleanItsOwnWay) {
+    Load(Replace(Replace(Replace(kComplete, "bMaximized=true", "bMaximized=1"), "Shell=false", "Shell=False"),
+                 "StdExtract=False", "StdExtract=-1"));
+    EXPECT_THAT(FTarget.Calls, ::testing::Contains("normal"));
+    EXPECT_THAT(FTarget.Calls, ::testing::Contains("fixed /opt/std"));
+    EXPECT_EQ(ProgramValues().ParamUMod, "");
+    EXPECT_FALSE(StrToBool("0"));
+    EXPECT_TRUE(StrToBool("TRUE"));
+    EXPECT_TRUE(IsTrueUnlessFalse(""));
+    EXPECT_TRUE(IsTrueUnlessFalse("false"));
+    EXPECT_FALSE(IsTrueUnlessFalse("False"));
+    EXPECT_EQ(StrToIntDef("12x", 0), 0);
+    EXPECT_EQ(StrToIntDef("-7", 0), -7);
+    EXPECT_EQ(StrToIntDef("99999999999", 0), 0);
+}
+
+struct FieldCase {
+    std::string value;
+    int n;
+    std::string field;
+};
+
+TEST(GetField, CutsAtTheSeparator) {
+    const FieldCase cases[] = {
+        {"a|b|c", 2, "b"}, {"a|b|c", 3, "c"}, {"a|b|c", 4, ""}, {"a", 2, ""},
+        {"", 1, ""},       {"a||c", 2, ""},   {"|x", 1, ""},    {"Name|/g|x", 2, "/g"},
+    };
+    for (const FieldCase& c : cases) EXPECT_EQ(GetField(c.value, "|", c.n), c.field) << c.value << " " << c.n;
+}
+
+TEST_F(Settings, SavesTheNormalBoundsOfAMaximizedWindow) {
+    WriteBytes(FFolder / "Tarnwick.ini", "[Main]\r\nbMaximized=False\r\n[PathMRU]\r\nNumMRU=5\r\nMRU4=/old\r\n");
+    FTarget.Maximized = true;
+    FTarget.Destination = "/dest";
+    FTarget.History = {"/x", "/y"};
+    SaveSettings(FTarget);
+    EXPECT_EQ(ReadBytes(FFolder / "Tarnwick.ini"),
+              "[Main]\r\nbMaximized=True\r\nDestPath=/dest\r\nHWndPos=10,20\r\nHWndSize=640,480\r\n"
+              "FolderView=250\r\n\r\n[PathMRU]\r\nNumMRU=2\r\nMRU0=/x\r\nMRU1=/y\r\n");
+}
+
+TEST_F(Settings, ShowsTheSplashUnlessItIsExactlyFalse) {
+    const std::pair<std::string, bool> cases[] = {
+        {"[Main]\nSplash=False\n", false}, {"[Main]\nSplash=false\n", true}, {"[Main]\nSplash=True\n", true},
+        {"[Main]\nSplash=\n", true},       {"[Other]\nSplash=False\n", true},
+    };
+    for (const auto& [file, wanted] : cases) {
+        WriteBytes(FFolder / "Tarnwick.ini", file);
+        EXPECT_EQ(SplashWanted(FFolder / "Tarnwick.ini"), wanted) << file;
+    }
+    EXPECT_TRUE(SplashWanted(FFolder / "missing.ini"));
+}
+
+TEST_F(Settings, AReadOnlyProgramFolderKeepsItsSettingsInTheUsersConfigFolder) {
+    WriteBytes(FFolder / "Tarnwick.ini", "[Main]\r\nLanguage=German\r\n");
+    TScopedEnvironment config("XDG_CONFIG_HOME", (FFolder / "config").c_str());
+    const std::string own = ChooseSettingsFile(FFolder.Path() + "/", false);
+    EXPECT_EQ(own, FFolder / "config/Tarnwick/Tarnwick.ini");
+    EXPECT_EQ(ReadBytes(own), "[Main]\r\nLanguage=German\r\n");
+    WriteBytes(own, "[Main]\r\nLanguage=English\r\n");
+    ChooseSettingsFile(FFolder.Path() + "/", false);
+    EXPECT_EQ(ReadBytes(own), "[Main]\r\nLanguage=English\r\n");  // copied only the first time
+}
+
+TEST_F(Settings, LanguageTextRereadsTheFileAndKeepsTheLastTexts) {
+    fs::create_directories(FFolder / "Languages");
+    WriteBytes(FFolder / "Languages/Test.lng", "[SomeStuff]\r\n9=No such folder.\r\n28=OK\r\n");
+    ProgramValues().Language = "Test";
+    EXPECT_EQ(LanguageText(9), "No such folder.");
+    WriteBytes(FFolder / "Languages/Test.lng", "[SomeStuff]\r\n9=Changed.\r\n");
+    EXPECT_EQ(LanguageText(9), "Changed.");
+    EXPECT_EQ(LanguageText(28), "");
+    ProgramValues().Language = "Gone";
+    EXPECT_EQ(LanguageText(9), "Changed.");
+}
+
+struct CompareCase {
+    std::string a;
+    std::string b;
+};
+
+TEST(StringCompare, SortsLikeTheWindowsWordSort) {
+    const CompareCase ascending[] = {
+        {"abc", "Abc"},       {"Abc", "abd"},         {"a", "B"},          {"coop", "co-op"},
+        {"co-op", "copy"},    {"its", "it's"},        {"!x", "1"},         {"1", "a"},
+        {"10x", "9"},         {"Game", "Game One"},   {"z", "\xE9"},       {"Unreal", "UT2004"},
+    };
+    for (const CompareCase& c : ascending) {
+        EXPECT_LT(lstrcmpA(c.a, c.b), 0) << c.a << " < " << c.b;
+        EXPECT_GT(lstrcmpA(c.b, c.a), 0) << c.b << " > " << c.a;
+    }
+    EXPECT_EQ(lstrcmpA("Same", "Same"), 0);
+}
+
+}  // namespace
