@@ -1,20 +1,36 @@
+#include "app/fSplash.h"
+#include "app/mErrors.h"
+#include "app/mFunctions.h"
+#include "app/mGraphics.h"
+#include "app/mStartup.h"
 #include "browser/fMain.h"
+#include "platform/SingleInstance.h"
 #include "platform/TempFolder.h"
 
-#include <QApplication>
-
 int main(int argc, char** argv) {
-    QApplication application(argc, argv);
-    application.setApplicationName("Tarnwick");
-    TfrmMain frmMain;
-    frmMain.show();
-    const QStringList arguments = application.arguments();
-    if (arguments.size() > 1) frmMain.OpenUMod(arguments[1]);
+    const TSingleInstanceLock lock("TW14");
+    if (!lock.Acquired()) return 0;
+
+    TApplication application(argc, argv);
+    application.setApplicationName(PRODUCT_NAME);
+    if (!ResourceLibraryExists()) {
+        ShowMissingLibrary();
+        return 0;
+    }
+    LoadFonts();
+    application.setFont(TahomaFont(11));
+
+    TWindows windows = CreateWindows();
+    CreateSplash(windows);
+    if (SplashWanted(SettingsFilePath())) windows.frmSplash->ShowAsSplash();
+
+    windows.frmMain->show();
     const int status = application.exec();
     try {
         DeleteTempFolder();
     } catch (const std::exception&) {
-        // The temporary folder is left alone when something else stands in its place.
+        // Errors while deleting the temporary folder are ignored at exit.
     }
+    delete windows.frmMain;
     return status;
 }

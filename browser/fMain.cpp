@@ -1,37 +1,440 @@
 #include "browser/fMain.h"
 
-#include "platform/TextCodec.h"
+#include "app/mDialogs.h"
+#include "app/mErrors.h"
+#include "app/mGraphics.h"
+#include "app/mLanguage.h"
+#include "app/mLanguageApply.h"
+#include "controls/FXImageList.h"
+#include "controls/FXLine.h"
+#include "controls/GPanel.h"
+#include "platform/TempFolder.h"
 
+#include <QAction>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
-#include <QMessageBox>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QProgressBar>
+#include <QSplitter>
 #include <QStatusBar>
+#include <QToolBar>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
 namespace {
 
-QString Shown(const std::string& stored) {
-    return QString::fromStdString(DisplayText(stored));
+const QColor kHeaderTop(165, 190, 230);
+const QColor kHeaderBottom(117, 151, 206);
+const QColor kBorder(89, 135, 214);
+
+// A Windows filter "Text|*.a;*.b|..." as the file dialog's name filters.
+QStringList NameFilters(const QString& filter) {
+    const QStringList parts = filter.split('|');
+    QStringList filters;
+    for (int i = 0; i + 1 < parts.size(); i += 2)
+        filters << parts[i] + " (" + QString(parts[i + 1]).replace(';', ' ') + ")";
+    return filters;
+}
+
+QLabel* ValueLabel(QWidget* parent) {
+    auto* label = new QLabel(parent);
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    return label;
 }
 
 }  // namespace
 
 TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent) {
-    setWindowTitle("Tarnwick");
+    setObjectName("frmMain");
+    setWindowTitle(PRODUCT_NAME);
+    setFont(TahomaFont(11));
+    FMenuImages = new TFXImageList("ImageList1", 16, 16, this);
+    FTreeImages = new TFXImageList("FXImageList1", 16, 16, this);
+    CreateActions();
+    CreateMenus();
+    CreateToolBar();
+
     auto* central = new QWidget(this);
     auto* layout = new QVBoxLayout(central);
-    lblProduct = new QLabel(central);
-    lstFiles = new QTreeWidget(central);
-    lstFiles->setColumnCount(2);
-    lstFiles->setHeaderLabels({"Name", "Size"});
-    lstFiles->setRootIsDecorated(false);
-    lstFiles->header()->setSectionResizeMode(0, QHeaderView::Stretch);
-    layout->addWidget(lblProduct);
-    layout->addWidget(lstFiles);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(CreateDestinationBar());
+    layout->addWidget(CreateWorkArea(), 1);
     setCentralWidget(central);
-    statusBar()->showMessage("Open an archive by naming it on the command line.");
+
+    StatusBar1 = new QLabel(this);
+    StatusBar1->setFont(TahomaFont(11, true));
+    statusBar()->addWidget(StatusBar1, 1);
     resize(640, 480);
+    RegisterLanguageWindow(this);
+}
+
+TfrmMain::~TfrmMain() {
+    UnregisterLanguageWindow(this);
+}
+
+void TfrmMain::CreateActions() {
+    const auto make = [this](const char* name, const QString& caption, bool enabled, int tag = -1) {
+        auto* action = new QAction(caption, this);
+        action->setObjectName(name);
+        action->setEnabled(enabled);
+        if (tag >= 0) action->setData(tag);
+        return action;
+    };
+    actOpen = make("actOpen", "&Open...", true);
+    actOptions = make("actOptions", "Options...", true);
+    actExit = make("actExit", "E&xit", true);
+    actExtract = make("actExtract", "Extract &Selected File(s)", false, 2);
+    actExtractFolder = make("actExtractFolder", "Extract Selected &Folder(s)", false, 1);
+    actExtractAll = make("actExtractAll", "Extract &All", false, 0);
+    actInstall = make("actInstall", "&Install UMod", false);
+    actPreview = make("actPreview", "&Preview", false);
+    actPlayPreview = make("actPlayPreview", "&Music Preview", false);
+    actUModInfo = make("actUModInfo", "UMod Information", false);
+    actReport = make("actReport", "&Show Report", false);
+    actReport->setVisible(false);
+    actDeinstall = make("actDeinstall", "&Uninstaller Tool", true);
+    actHelp = make("actHelp", "&Contents", true);
+    actAbout = make("actAbout", "A&bout...", true);
+
+    connect(actOpen, &QAction::triggered, this, [this] { Guarded([this] { actOpenExecute(); }); });
+    connect(actExit, &QAction::triggered, this, &QWidget::close);
+    connect(actHelp, &QAction::triggered, this, [this] { Guarded([this] { actHelpExecute(); }); });
+    connect(actAbout, &QAction::triggered, this, &TfrmMain::AboutRequested);
+}
+
+void TfrmMain::CreateMenus() {
+    mnuFile = menuBar()->addMenu("&File");
+    mnuFile->addAction(actOpen);
+    mnuSave = mnuFile->addMenu("&Save");
+    mnuSave->addAction(actExtract);
+    mnuSave->addAction(actExtractFolder);
+    mnuSave->addSeparator();
+    mnuSave->addAction(actExtractAll);
+    mnuFile->addSeparator();
+    mnuFile->addAction(actOptions);
+    mnuFile->addSeparator();
+    mnuFile->addAction(actExit);
+
+    mnuView = menuBar()->addMenu("&View");
+    mnuView->addAction(actPreview);
+    mnuView->addAction(actPlayPreview);
+    mnuView->addSeparator();
+    mnuView->addAction(actUModInfo);
+
+    mnuTools = menuBar()->addMenu("&Tools");
+    mnuTools->addAction(actInstall);
+    QAction* hiddenSeparator = mnuTools->addSeparator();
+    hiddenSeparator->setVisible(false);
+    QAction* uninstaller = mnuTools->addAction(actDeinstall->text());
+    uninstaller->setVisible(false);
+    connect(uninstaller, &QAction::triggered, actDeinstall, &QAction::trigger);
+
+    mnuHelp = menuBar()->addMenu("&Help");
+    mnuHelp->addAction(actAbout);
+
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->addAction(actExtract);
+    PopupMenu1->addAction(actExtractFolder);
+    PopupMenu1->addSeparator();
+    PopupMenu1->addAction(actExtractAll);
+    PopupMenu1->addSeparator();
+    PopupMenu1->addAction(actPreview);
+    PopupMenu1->addAction(actPlayPreview);
+}
+
+void TfrmMain::CreateToolBar() {
+    QToolBar* toolBar = addToolBar("Tools");
+    toolBar->setObjectName("ToolBar1");
+    toolBar->setMovable(false);
+    toolBar->setIconSize(QSize(16, 16));
+    toolBar->addAction(actOpen);
+    ToolButton3 = new QToolButton(toolBar);
+    ToolButton3->setObjectName("ToolButton3");
+    ToolButton3->setMenu(PopupMenu1);
+    ToolButton3->setPopupMode(QToolButton::InstantPopup);
+    ToolButton3->setAutoRaise(true);
+    ToolButton3->setEnabled(false);
+    toolBar->addWidget(ToolButton3);
+    toolBar->addSeparator();
+    toolBar->addAction(actOptions);
+    toolBar->addSeparator();
+    toolBar->addAction(actPreview);
+    toolBar->addAction(actPlayPreview);
+    toolBar->addAction(actUModInfo);
+    toolBar->addSeparator();
+    toolBar->addAction(actInstall);
+}
+
+QWidget* TfrmMain::CreateDestinationBar() {
+    auto* bar = new QWidget(this);
+    auto* layout = new QHBoxLayout(bar);
+    layout->setContentsMargins(6, 3, 6, 3);
+    lblDest = new QLabel("Dest.:", bar);
+    cmbDestFolder = new QComboBox(bar);
+    cmbDestFolder->setObjectName("cmbDestFolder");
+    cmbDestFolder->setEditable(true);
+    cmbDestFolder->setInsertPolicy(QComboBox::NoInsert);
+    cmbDestFolder->lineEdit()->setReadOnly(true);  // typed keys are discarded
+    cmbDestFolder->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    btnBrowse = new QToolButton(bar);
+    btnBrowse->setObjectName("btnBrowse");
+    btnBrowse->setAutoRaise(true);
+    connect(btnBrowse, &QToolButton::clicked, this, [this] { Guarded([this] { btnBrowseClick(); }); });
+    layout->addWidget(lblDest);
+    layout->addWidget(cmbDestFolder, 1);
+    layout->addWidget(btnBrowse);
+    return bar;
+}
+
+TGPanel* TfrmMain::CreateHeader(QLabel*& caption, const QString& text) {
+    auto* header = new TGPanel(this);
+    header->SetColor_1(kHeaderTop);
+    header->SetColor_2(kHeaderBottom);
+    header->SetHorizontal(false);
+    header->SetBevels(TBevelCut::None, TBevelCut::None);
+    header->setFixedHeight(21);
+    auto* layout = new QHBoxLayout(header);
+    layout->setContentsMargins(6, 0, 6, 0);
+    caption = new QLabel(text, header);
+    caption->setFont(TahomaFont(15, true));
+    QPalette white = caption->palette();
+    white.setColor(QPalette::WindowText, Qt::white);
+    caption->setPalette(white);
+    layout->addWidget(caption);
+    return header;
+}
+
+QWidget* TfrmMain::CreateWorkArea() {
+    auto* area = new QWidget(this);
+    auto* layout = new QHBoxLayout(area);
+    layout->setContentsMargins(4, 4, 4, 4);
+    Splitter1 = new QSplitter(Qt::Horizontal, area);
+    Splitter1->setObjectName("Splitter1");
+    Splitter1->setHandleWidth(4);
+    Splitter1->setChildrenCollapsible(false);
+    Splitter1->addWidget(CreateFolderPane());
+    Splitter1->addWidget(CreateFilePane());
+    Splitter1->setStretchFactor(1, 1);
+    connect(Splitter1, &QSplitter::splitterMoved, this, [this] { AdjustLayout(); });
+    layout->addWidget(Splitter1);
+    return area;
+}
+
+QWidget* TfrmMain::CreateFolderPane() {
+    FlatPanel2 = new QWidget(this);
+    FlatPanel2->setObjectName("FlatPanel2");
+    FlatPanel2->setMinimumWidth(200);
+    FlatPanel2->setMaximumWidth(400);
+    auto* layout = new QVBoxLayout(FlatPanel2);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(CreateHeader(lblFolder, "Folders"));
+    FolderTree = new QTreeWidget(FlatPanel2);
+    FolderTree->setObjectName("FolderTree");
+    FolderTree->setHeaderHidden(true);
+    FolderTree->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    FolderTree->setContextMenuPolicy(Qt::CustomContextMenu);
+    layout->addWidget(FolderTree, 1);
+    layout->addWidget(CreateInformationPanel());
+    FlatPanel2->setStyleSheet(QString("#FlatPanel2 { border: 1px solid %1; }").arg(kBorder.name()));
+    return FlatPanel2;
+}
+
+QWidget* TfrmMain::CreateInformationPanel() {
+    InfoPanel = new QWidget(this);
+    auto* layout = new QVBoxLayout(InfoPanel);
+    layout->setContentsMargins(0, 0, 0, 4);
+    layout->setSpacing(0);
+    layout->addWidget(CreateHeader(lblInfo, "Information"));
+    FXLine1 = new TFXLine(InfoPanel);
+    FXLine1->SetHorizontal(true);
+    FXLine1->SetLineColor(kBorder);
+    FXLine1->setFixedHeight(9);
+    layout->addWidget(FXLine1);
+    auto* grid = new QGridLayout;
+    grid->setContentsMargins(6, 0, 6, 0);
+    grid->setColumnStretch(1, 1);
+    const auto row = [&](QLabel*& caption, QLabel*& value, const QString& text) {
+        caption = new QLabel(text, InfoPanel);
+        caption->setFont(TahomaFont(11, true));
+        value = ValueLabel(InfoPanel);
+        const int at = grid->rowCount();
+        grid->addWidget(caption, at, 0);
+        grid->addWidget(value, at, 1);
+    };
+    row(lblProduct, lblProduct2, "Product:");
+    row(lblVersion, lblVersion2, "Version:");
+    row(lblProUrl, lblProUrl2, "URL:");
+    row(lblDev, lblDev2, "Developer:");
+    row(lblDevUrl, lblDevUrl2, "URL:");
+    for (QLabel* link : {lblProUrl2, lblDevUrl2}) {
+        link->setCursor(Qt::PointingHandCursor);
+        link->setTextInteractionFlags(Qt::NoTextInteraction);
+        link->installEventFilter(this);
+    }
+    layout->addLayout(grid);
+    return InfoPanel;
+}
+
+QWidget* TfrmMain::CreateFilePane() {
+    auto* pane = new QWidget(this);
+    pane->setObjectName("FilePane");
+    auto* layout = new QVBoxLayout(pane);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(CreateHeader(lblFiles, "Files"));
+    FileList = new QTreeWidget(pane);
+    FileList->setObjectName("FileList");
+    FileList->setColumnCount(3);
+    FileList->setHeaderHidden(true);
+    FileList->setRootIsDecorated(false);
+    FileList->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    FileList->setContextMenuPolicy(Qt::CustomContextMenu);
+    layout->addWidget(FileList, 1);
+
+    Panel3 = new QWidget(pane);
+    Panel3->setObjectName("Panel3");
+    auto* progress = new QHBoxLayout(Panel3);
+    progress->setContentsMargins(4, 2, 4, 2);
+    lblStatus = new QLabel(Panel3);
+    FlatProgressBar1 = new QProgressBar(Panel3);
+    FlatProgressBar1->setRange(0, 100);
+    FlatProgressBar1->setTextVisible(false);
+    FlatProgressBar1->setFixedHeight(12);
+    progress->addWidget(lblStatus, 1);
+    progress->addWidget(FlatProgressBar1);
+    Panel3->hide();
+    layout->addWidget(Panel3);
+    pane->setStyleSheet(QString("#FilePane { border: 1px solid %1; }").arg(kBorder.name()));
+    return pane;
+}
+
+TLanguageTargets TfrmMain::LanguageTargets() {
+    const auto caption = [](QAction* action) { return [action](const QString& t) { action->setText(t); }; };
+    const auto hint = [](QAction* action) {
+        return [action](const QString& t) {
+            action->setToolTip(t);
+            action->setStatusTip(t);
+        };
+    };
+    const auto text = [](QLabel* label) { return [label](const QString& t) { label->setText(t); }; };
+    const auto title = [](QMenu* menu) { return [menu](const QString& t) { menu->setTitle(t); }; };
+    return {
+        {"1", title(mnuFile)},
+        {"2", title(mnuSave)},
+        {"4", title(mnuView)},
+        {"42", title(mnuTools)},
+        {"5", title(mnuHelp)},
+        {"6", caption(actOpen)},
+        {"7", caption(actOptions)},
+        {"8", caption(actExit)},
+        {"9", caption(actExtract)},
+        {"10", caption(actExtractFolder)},
+        {"11", caption(actExtractAll)},
+        {"12", caption(actInstall)},
+        {"13", caption(actPreview)},
+        {"14", caption(actUModInfo)},
+        {"15", caption(actReport)},
+        {"16", caption(actHelp)},
+        {"17", caption(actAbout)},
+        {"18", hint(actOpen)},
+        {"19", hint(actOptions)},
+        {"20", hint(actExtract)},
+        {"21", hint(actExtractFolder)},
+        {"22", hint(actExtractAll)},
+        {"23", hint(actInstall)},
+        {"24", hint(actPreview)},
+        {"25", hint(actUModInfo)},
+        {"26", hint(actReport)},
+        {"27", hint(actHelp)},
+        {"28", hint(actAbout)},
+        {"29", text(lblFolder)},
+        {"30", text(lblFiles)},
+        {"31", [this](const QString& t) { FFolderDialogTitle = t; }},
+        {"32",
+         [this](const QString& t) {
+             FFolderDialogPrompt = t;
+             btnBrowse->setToolTip(t);
+         }},
+        {"33", text(lblProduct)},
+        {"34", text(lblVersion)},
+        {"35", text(lblProUrl)},
+        {"36", text(lblDev)},
+        {"37", text(lblDevUrl)},
+        {"38", text(lblDest)},
+        {"39", [this](const QString& t) { FOpenDialogTitle = t; }},
+        {"40", caption(actPlayPreview)},
+        {"41", hint(actPlayPreview)},
+        {"43", text(lblInfo)},
+    };
+}
+
+void TfrmMain::SetMenuImages(const QPixmap& strip) {
+    FMenuImages->Clear();
+    const QPixmap images = LimeTransparent(strip);
+    for (int x = 0; x + 16 <= images.width(); x += 16) FMenuImages->Add(images.copy(x, 0, 16, 16));
+    const std::pair<QAction*, int> imageOf[] = {{actOpen, 0},      {actOptions, 5},     {actExtract, 1},
+                                                {actExtractFolder, 8}, {actExtractAll, 2}, {actInstall, 4},
+                                                {actPreview, 3},   {actPlayPreview, 12}, {actUModInfo, 6},
+                                                {actHelp, 7}};
+    for (const auto& [action, index] : imageOf) action->setIcon(QIcon(FMenuImages->Image(index)));
+    mnuSave->setIcon(QIcon(FMenuImages->Image(9)));
+    ToolButton3->setIcon(QIcon(FMenuImages->Image(9)));
+}
+
+void TfrmMain::SetBrowseGlyph(const QPixmap& glyphs) {
+    const QPixmap both = LimeTransparent(glyphs);
+    QIcon icon(both.copy(0, 0, 16, 16));
+    icon.addPixmap(both.copy(16, 0, 16, 16), QIcon::Disabled);
+    btnBrowse->setIcon(icon);
+}
+
+void TfrmMain::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (FShown) return;
+    FShown = true;
+    Guarded([this] { FormShow(); });
+}
+
+void TfrmMain::FormShow() {
+    if (FLoadImages) FLoadImages();
+    LoadSettings(*this, QApplication::arguments().value(1).toStdString());
+    ApplyLanguage(ProgramValues().Language, false);
+    if (!ProgramValues().ParamUMod.empty()) OpenUMod(QString::fromStdString(ProgramValues().ParamUMod));
+}
+
+void TfrmMain::closeEvent(QCloseEvent* event) {
+    Guarded([this] { SaveSettings(*this); });
+    event->accept();
+}
+
+void TfrmMain::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    AdjustLayout();
+}
+
+// The two web-address values open their address when clicked.
+bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseButtonRelease && (watched == lblProUrl2 || watched == lblDevUrl2))
+        ShellOpen(static_cast<QLabel*>(watched)->text().toStdString());
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void TfrmMain::AdjustLayout() {
+    FileList->setColumnWidth(0, std::max(0, FileList->viewport()->width() - FileList->columnWidth(1) -
+                                                FileList->columnWidth(2) - 22));
+    FlatProgressBar1->setFixedWidth(std::max(0, FlatPanel2->width() - 16));
+    if (width() < 640 || height() < 480) resize(std::max(width(), 640), std::max(height(), 480));
+    FXLine1->setFixedWidth(InfoPanel->width());
 }
 
 bool TfrmMain::OpenUMod(const QString& path) {
@@ -39,23 +442,137 @@ bool TfrmMain::OpenUMod(const QString& path) {
     try {
         archive->Open(path.toStdString());
     } catch (const std::exception& error) {
-        QMessageBox::critical(this, "Tarnwick", QString::fromStdString(error.what()));
+        ShowException(QString::fromStdString(error.what()));
         return false;
     }
     FUMod = std::move(archive);
-    CurrentUMod = path;
-    ShowArchive();
+    FCurrentUMod = path;
+    ShowManifestInfo(FUMod->GetManifestInfo());
+    for (QAction* action : {actInstall, actExtractAll, actUModInfo, actReport}) action->setEnabled(true);
+    ToolButton3->setEnabled(true);
+    for (QAction* action : {actExtract, actExtractFolder, actPreview, actPlayPreview}) action->setEnabled(false);
     return true;
 }
 
-void TfrmMain::ShowArchive() {
-    lstFiles->clear();
-    for (int i = 0; i < FUMod->GetFileCount(); ++i)
-        new QTreeWidgetItem(lstFiles, {Shown(FUMod->GetFileName(i)), QString::number(FUMod->GetFileSize(i))});
-    const std::vector<std::string> manifest = FUMod->GetManifestInfo();
-    lblProduct->setText(QString("<b>%1</b> %2 &mdash; %3")
-                            .arg(Shown(manifest[mfLocalProduct]).toHtmlEscaped(),
-                                 Shown(manifest[mfVersion]).toHtmlEscaped(),
-                                 Shown(manifest[mfDeveloper]).toHtmlEscaped()));
-    statusBar()->showMessage(CurrentUMod);
+void TfrmMain::ShowManifestInfo(const std::vector<std::string>& values) {
+    lblProduct2->setText(Shown(values[mfLocalProduct]));
+    lblProUrl2->setText(Shown(values[mfProductURL]));
+    lblDev2->setText(Shown(values[mfDeveloper]));
+    lblDevUrl2->setText(Shown(values[mfDeveloperURL]));
+    lblVersion2->setText(Shown(values[mfVersion]));
+}
+
+void TfrmMain::actOpenExecute() {
+    QFileDialog dialog(this, FOpenDialogTitle, ".");
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setNameFilters(NameFilters(FOpenFilter));
+    SetOpenDialogLabels(dialog);
+    if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
+        OpenUMod(dialog.selectedFiles().first());
+}
+
+void TfrmMain::btnBrowseClick() {
+    QFileDialog dialog(this, FFolderDialogTitle, cmbDestFolder->currentText());
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly);
+    dialog.setLabelText(QFileDialog::LookIn, FFolderDialogPrompt);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+    const QString folder = dialog.selectedFiles().first();
+    if (cmbDestFolder->findText(folder, Qt::MatchExactly | Qt::MatchCaseSensitive) < 0) cmbDestFolder->addItem(folder);
+    cmbDestFolder->setEditText(folder);
+}
+
+void TfrmMain::actHelpExecute() {
+    const QString help = QString::fromStdString(ProgramFolder()) + "Help/Tarnwick_" +
+                         QString::fromStdString(ProgramValues().Language) + ".hlp";
+    if (QFileInfo::exists(help))
+        ShellOpenFile(help.toStdString());
+    else
+        LangErrorBox(22);
+}
+
+void TfrmMain::PrepareWindow(const std::string& copyrightLine) {
+    setWindowTitle(PRODUCT_NAME);
+    QApplication::setApplicationDisplayName(PRODUCT_NAME);
+    StatusBar1->setText(QString::fromStdString(copyrightLine));
+    ShowManifestInfo(std::vector<std::string>(6));
+    for (QLabel* link : {lblProUrl2, lblDevUrl2}) link->setStyleSheet("color: blue;");
+}
+
+void TfrmMain::SetWindowWidth(int width) {
+    resize(width, height());
+}
+
+void TfrmMain::SetWindowHeight(int height) {
+    resize(width(), height);
+}
+
+void TfrmMain::SetWindowLeft(int left) {
+    move(left, y());
+}
+
+void TfrmMain::SetWindowTop(int top) {
+    move(x(), top);
+}
+
+void TfrmMain::SetMaximized(bool maximized) {
+    setWindowState(maximized ? (windowState() | Qt::WindowMaximized) : (windowState() & ~Qt::WindowMaximized));
+}
+
+void TfrmMain::SetFolderView(int width) {
+    Splitter1->setSizes({width, std::max(1, Splitter1->width() - width)});
+}
+
+void TfrmMain::AddDestinationHistory(const std::string& folder) {
+    cmbDestFolder->addItem(Shown(folder));
+}
+
+void TfrmMain::SetDestination(const std::string& folder, bool fixedFolder) {
+    cmbDestFolder->setEditText(Shown(folder));
+    cmbDestFolder->setEnabled(!fixedFolder);
+    btnBrowse->setEnabled(!fixedFolder);
+}
+
+void TfrmMain::SetOpenFilter(const std::string& filter) {
+    FOpenFilter = Shown(filter);
+}
+
+std::string TfrmMain::DestinationText() const {
+    return cmbDestFolder->currentText().toStdString();
+}
+
+std::vector<std::string> TfrmMain::DestinationHistory() const {
+    std::vector<std::string> history;
+    for (int i = 0; i < cmbDestFolder->count(); ++i) history.push_back(cmbDestFolder->itemText(i).toStdString());
+    return history;
+}
+
+bool TfrmMain::IsMaximized() const {
+    return isMaximized();
+}
+
+void TfrmMain::RestoreNormalState() {
+    showNormal();
+}
+
+int TfrmMain::WindowLeft() const {
+    return (isMaximized() ? normalGeometry() : geometry()).x();
+}
+
+int TfrmMain::WindowTop() const {
+    return (isMaximized() ? normalGeometry() : geometry()).y();
+}
+
+int TfrmMain::WindowWidth() const {
+    return (isMaximized() ? normalGeometry() : geometry()).width();
+}
+
+int TfrmMain::WindowHeight() const {
+    return (isMaximized() ? normalGeometry() : geometry()).height();
+}
+
+int TfrmMain::FolderView() const {
+    return FlatPanel2->width();
 }

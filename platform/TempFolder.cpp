@@ -76,9 +76,13 @@ std::string GetTempDir() {
         const std::string folder = Environment(variable);
         if (!folder.empty()) return WithSlash(folder);
     }
+    return WithSlash(PrivateTmpFolder());
+}
+
+std::string PrivateTmpFolder() {
     const std::string own = "/tmp/tarnwick-" + std::to_string(::geteuid());
     EnsureOwnFolder(own, true);
-    return WithSlash(own);
+    return own;
 }
 
 std::string TempFolder() {

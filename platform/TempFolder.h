@@ -7,6 +7,9 @@
 // that only the user can enter.
 std::string GetTempDir();
 
+// A folder of the user's own in /tmp, mode 0700, created when missing.
+std::string PrivateTmpFolder();
+
 // The program's temporary folder, TW14TMP32 inside GetTempDir(). It holds the
 // installer logo and the music being previewed.
 std::string TempFolder();

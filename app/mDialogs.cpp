@@ -1,0 +1,76 @@
+#include "app/mDialogs.h"
+
+#include "app/mLanguage.h"
+#include "app/mLanguageApply.h"
+#include "platform/WebAddress.h"
+
+#include <QAbstractButton>
+#include <QDesktopServices>
+#include <QDialog>
+#include <QPointer>
+#include <QUrl>
+
+namespace {
+
+QPointer<QWidget>& MainWindowPointer() {
+    static QPointer<QWidget> window;
+    return window;
+}
+
+}  // namespace
+
+void SetMainWindow(QWidget* mainWindow) {
+    MainWindowPointer() = mainWindow;
+}
+
+QWidget* MainWindow() {
+    return MainWindowPointer();
+}
+
+void ShowCentered(QWidget& window) {
+    if (QWidget* main = MainWindow()) {
+        const QRect frame = main->frameGeometry();
+        window.adjustSize();
+        window.move(frame.left() + frame.width() / 2 - window.frameGeometry().width() / 2,
+                    frame.top() + frame.height() / 2 - window.frameGeometry().height() / 2);
+    }
+    if (auto* dialog = qobject_cast<QDialog*>(&window)) {
+        dialog->exec();
+        return;
+    }
+    window.setWindowModality(Qt::ApplicationModal);
+    window.show();
+}
+
+void ShellOpen(const std::string& text) {
+    const std::string address = WebAddressToOpen(text);
+    if (!address.empty()) QDesktopServices::openUrl(QUrl(QString::fromStdString(address)));
+}
+
+void ShellOpenFile(const std::string& path) {
+    QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(path)));
+}
+
+QMessageBox::StandardButton LangMessageDlg(const QString& message, TMsgDlgType kind,
+                                           QMessageBox::StandardButtons buttons, const QStringList& captions) {
+    static const QMessageBox::Icon icons[] = {QMessageBox::Warning, QMessageBox::Critical, QMessageBox::Information,
+                                              QMessageBox::Question, QMessageBox::NoIcon};
+    QMessageBox box(icons[kind], "Tarnwick", message, buttons, MainWindow());
+    const int captionKey = kind == mtError ? 34 : kind == mtInformation ? 32 : kind == mtConfirmation ? 33 : 0;
+    if (captionKey) box.setWindowTitle(Shown(LanguageText(captionKey)));
+    // The box's own order of buttons; there is no plain "All" button here.
+    static const QMessageBox::StandardButton order[] = {
+        QMessageBox::Yes,    QMessageBox::No,      QMessageBox::Ok,       QMessageBox::Cancel, QMessageBox::Abort,
+        QMessageBox::Retry,  QMessageBox::Ignore,  QMessageBox::NoToAll,  QMessageBox::YesToAll, QMessageBox::Help};
+    int next = 0;
+    for (QMessageBox::StandardButton standard : order) {
+        QAbstractButton* button = box.button(standard);
+        if (!button || next >= captions.size()) continue;
+        button->setText(captions[next++]);
+    }
+    return static_cast<QMessageBox::StandardButton>(box.exec());
+}
+
+void LangErrorBox(int messageKey) {
+    LangMessageDlg(Shown(LanguageText(messageKey)), mtError, QMessageBox::Ok, {Shown(LanguageText(28))});
+}

@@ -1,0 +1,105 @@
+#include "app/mGraphics.h"
+
+#include "app/mFunctions.h"
+#include "browser/fMain.h"
+#include "controls/FXImageList.h"
+#include "install/fInstall.h"
+#include "options/fOptions.h"
+#include "platform/Exception.h"
+#include "viewers/fPreview.h"
+
+#include <QBitmap>
+#include <QFile>
+#include <QFontDatabase>
+#include <QMessageBox>
+#include <QResource>
+
+namespace {
+
+const char* const kRoot = "/TarnwickRes32";
+QString& TahomaFamily() {
+    static QString family;
+    return family;
+}
+
+}  // namespace
+
+const char* const MISSING_LIBRARY_MESSAGE =
+    "Fatal Error:\r\rCould not find TarnwickRes32.dll for execution.\r"
+    "Please re-install Tarnwick or contact the support.";
+
+QString ResourceLibraryPath() {
+    return QString::fromStdString(ProgramFolder()) + "TarnwickRes32.dll";
+}
+
+bool ResourceLibraryExists() {
+    return QFile::exists(ResourceLibraryPath());
+}
+
+void ShowMissingLibrary() {
+    QMessageBox box(QMessageBox::Critical, PRODUCT_NAME, QString(MISSING_LIBRARY_MESSAGE).replace('\r', '\n'),
+                    QMessageBox::Ok);
+    box.exec();
+}
+
+TResourceLibrary::TResourceLibrary() : FPath(ResourceLibraryPath()) {
+    FLoaded = QResource::registerResource(FPath);
+}
+
+TResourceLibrary::~TResourceLibrary() {
+    if (FLoaded) QResource::unregisterResource(FPath);
+}
+
+QString TResourceLibrary::Module() const {
+    return QString(":") + kRoot;
+}
+
+QPixmap TResourceLibrary::Bitmap(const QString& name) const {
+    QPixmap bitmap(Module() + "/" + name + ".bmp", "BMP");
+    if (bitmap.isNull()) throw Exception("Resource " + name.toStdString() + " not found");
+    return bitmap;
+}
+
+QPixmap LimeTransparent(const QPixmap& bitmap) {
+    QPixmap image = bitmap;
+    image.setMask(bitmap.createMaskFromColor(QColor(0, 255, 0), Qt::MaskInColor));
+    return image;
+}
+
+void LoadFonts() {
+    for (const char* file : {"/usr/share/wine/fonts/tahoma.ttf", "/usr/share/wine/fonts/tahomabd.ttf"}) {
+        const int id = QFile::exists(file) ? QFontDatabase::addApplicationFont(file) : -1;
+        if (id >= 0 && TahomaFamily().isEmpty()) TahomaFamily() = QFontDatabase::applicationFontFamilies(id).value(0);
+    }
+}
+
+QFont TahomaFont(int pixelSize, bool bold) {
+    QFont font = TahomaFamily().isEmpty() ? QFontDatabase::systemFont(QFontDatabase::GeneralFont)
+                                          : QFont(TahomaFamily());
+    font.setPixelSize(pixelSize);
+    font.setBold(bold);
+    return font;
+}
+
+QFont CourierNewFont(int pointSize) {
+    QFont font("Liberation Mono");
+    font.setStyleHint(QFont::Monospace);
+    font.setPointSize(pointSize);
+    return font;
+}
+
+void LoadImages(TfrmMain& main, TfrmOptions& options, TfrmInstall& install, TfrmPreview& preview) {
+    main.TreeImages().Initialize();
+    const TResourceLibrary library;
+    if (!library.Loaded()) return;
+    main.SetMenuImages(library.Bitmap("MENU"));
+    const QPixmap browse = library.Bitmap("BROWSEFOLDER");
+    main.SetBrowseGlyph(browse);
+    for (const char* icon : {"UMODFILE", "FOLDERCLOSED", "FOLDEROPEN", "UFILE"})
+        main.TreeImages().AddIconFromResource(library.Module(), icon);
+    options.SetPictures(library.Bitmap("MNU_OPTIONS"), library.Bitmap("MNU_ADDITIONAL"),
+                        library.Bitmap("IMG_GAMEINSTALL"));
+    install.SetPictures(library.Bitmap("MNU_INSTALL"), library.Bitmap("LST_GAMEFOLDER"));
+    preview.SetPicture(library.Bitmap("IMG_PREVIEW"));
+    options.SetBrowseGlyph(browse);
+}

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QFont>
+#include <QPixmap>
+#include <QString>
+
+class TfrmMain;
+class TfrmOptions;
+class TfrmInstall;
+class TfrmPreview;
+
+// The resource library TarnwickRes32.dll: a bundle of the program's pictures.
+// Loading mounts it; the object unloads it again when it goes.
+class TResourceLibrary {
+public:
+    TResourceLibrary();
+    ~TResourceLibrary();
+    TResourceLibrary(const TResourceLibrary&) = delete;
+    TResourceLibrary& operator=(const TResourceLibrary&) = delete;
+
+    bool Loaded() const { return FLoaded; }
+    // Where the library's pictures are mounted, for icon look-ups.
+    QString Module() const;
+    // A bitmap by name; a missing one raises "Resource NAME not found".
+    QPixmap Bitmap(const QString& name) const;
+
+private:
+    QString FPath;
+    bool FLoaded = false;
+};
+
+QString ResourceLibraryPath();
+bool ResourceLibraryExists();
+
+// The fatal message when the resource library is missing, with one OK button.
+extern const char* const MISSING_LIBRARY_MESSAGE;
+void ShowMissingLibrary();
+
+// Pure lime (red 0, green 255, blue 0) drawn as transparent.
+QPixmap LimeTransparent(const QPixmap& bitmap);
+
+// Tahoma from the Wine fonts where installed, else the default sans font;
+// Courier New is Liberation Mono.
+void LoadFonts();
+QFont TahomaFont(int pixelSize, bool bold = false);
+QFont CourierNewFont(int pointSize);
+
+// Puts the library's pictures into the windows.
+void LoadImages(TfrmMain& main, TfrmOptions& options, TfrmInstall& install, TfrmPreview& preview);

@@ -1,0 +1,56 @@
+#include "app/mLanguageApply.h"
+
+#include "app/mFunctions.h"
+#include "app/mLanguage.h"
+#include "platform/ProfileFile.h"
+#include "platform/TextCodec.h"
+
+#include <QFileDialog>
+#include <algorithm>
+
+namespace {
+
+const char* const kSectionOrder[] = {"frmMain",    "frmSplash",  "frmInstall",  "frmPlayer",
+                                     "frmOptions", "frmPreview", "frmUModInfo", "frmUninstall"};
+
+std::vector<TLanguageWindow*>& Windows() {
+    static std::vector<TLanguageWindow*> windows;
+    return windows;
+}
+
+int OrderOf(const TLanguageWindow* window) {
+    const auto found = std::find_if(std::begin(kSectionOrder), std::end(kSectionOrder),
+                                    [&](const char* name) { return std::string(name) == window->LanguageSection(); });
+    return static_cast<int>(found - std::begin(kSectionOrder));
+}
+
+}  // namespace
+
+QString Shown(const std::string& stored) {
+    return QString::fromStdString(DisplayText(stored));
+}
+
+void RegisterLanguageWindow(TLanguageWindow* window) {
+    Windows().push_back(window);
+    std::stable_sort(Windows().begin(), Windows().end(),
+                     [](const TLanguageWindow* a, const TLanguageWindow* b) { return OrderOf(a) < OrderOf(b); });
+}
+
+void UnregisterLanguageWindow(TLanguageWindow* window) {
+    Windows().erase(std::remove(Windows().begin(), Windows().end(), window), Windows().end());
+}
+
+void ApplyLanguage(const std::string& name, bool store) {
+    if (!LanguageFileExists(name)) return;
+    const TProfileFile file(LanguageFilePath(name));
+    for (TLanguageWindow* window : Windows())
+        for (const TLanguageTarget& target : window->LanguageTargets())
+            target.Set(Shown(file.ReadString(window->LanguageSection(), target.Key)));
+    if (store) TProfileFile(SettingsFilePath()).WriteString("Main", "Language", name);
+}
+
+void SetOpenDialogLabels(QFileDialog& dialog) {
+    dialog.setLabelText(QFileDialog::FileType, Shown(LanguageText(26)));
+    dialog.setLabelText(QFileDialog::FileName, Shown(LanguageText(27)));
+    dialog.setLabelText(QFileDialog::LookIn, Shown(LanguageText(25)));
+}

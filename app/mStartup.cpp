@@ -1,0 +1,51 @@
+#include "app/mStartup.h"
+
+#include "app/fSplash.h"
+#include "app/mDialogs.h"
+#include "app/mErrors.h"
+#include "app/mGraphics.h"
+#include "audio/fPlayer.h"
+#include "browser/fMain.h"
+#include "install/fInstall.h"
+#include "install/fUninstall.h"
+#include "options/fOptions.h"
+#include "viewers/fPreview.h"
+#include "viewers/fUModInfo.h"
+
+#include <QAction>
+
+namespace {
+
+void OpenWith(QAction* action, QWidget* window) {
+    QObject::connect(action, &QAction::triggered, window, [window] { Guarded([window] { ShowCentered(*window); }); });
+}
+
+}  // namespace
+
+TWindows CreateWindows() {
+    TWindows windows{};
+    auto* main = windows.frmMain = new TfrmMain;
+    SetMainWindow(main);
+    windows.frmInstall = new TfrmInstall([main] { return main->CurrentUMod(); }, main);
+    windows.frmOptions = new TfrmOptions(main);
+    windows.frmPreview = new TfrmPreview(main);
+    windows.frmPlayer = new TfrmPlayer(main);
+    windows.frmUModInfo = new TfrmUModInfo(main);
+    windows.frmUninstall = new TfrmUninstall(main);
+
+    main->SetStartSteps([windows] {
+        LoadImages(*windows.frmMain, *windows.frmOptions, *windows.frmInstall, *windows.frmPreview);
+    });
+    OpenWith(main->actInstall, windows.frmInstall);
+    OpenWith(main->actOptions, windows.frmOptions);
+    OpenWith(main->actPreview, windows.frmPreview);
+    OpenWith(main->actPlayPreview, windows.frmPlayer);
+    OpenWith(main->actUModInfo, windows.frmUModInfo);
+    OpenWith(main->actDeinstall, windows.frmUninstall);
+    return windows;
+}
+
+void CreateSplash(TWindows& windows) {
+    TfrmSplash* splash = windows.frmSplash = new TfrmSplash(windows.frmMain);
+    QObject::connect(windows.frmMain, &TfrmMain::AboutRequested, splash, [splash] { splash->ShowAsAbout(); });
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+class TfrmMain;
+class TfrmInstall;
+class TfrmOptions;
+class TfrmPreview;
+class TfrmPlayer;
+class TfrmUModInfo;
+class TfrmUninstall;
+class TfrmSplash;
+
+// Every window of the program, each created once at start.
+struct TWindows {
+    TfrmMain* frmMain;
+    TfrmInstall* frmInstall;
+    TfrmOptions* frmOptions;
+    TfrmPreview* frmPreview;
+    TfrmPlayer* frmPlayer;
+    TfrmUModInfo* frmUModInfo;
+    TfrmUninstall* frmUninstall;
+    TfrmSplash* frmSplash;
+};
+
+// Creates the main window and the six dialogs in their fixed order and
+// connects the commands that open them; the splash comes last, from
+// CreateSplash, since the start decides when. The main window owns them all.
+TWindows CreateWindows();
+void CreateSplash(TWindows& windows);

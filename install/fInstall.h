@@ -1,0 +1,40 @@
+#pragma once
+
+#include "app/mLanguageApply.h"
+
+#include <QDialog>
+#include <functional>
+
+class QComboBox;
+class QLabel;
+class QPushButton;
+
+// Hands the open archive to a chosen game's setup program.
+class TfrmInstall : public QDialog, public TLanguageWindow {
+    Q_OBJECT
+
+public:
+    // `currentUMod` gives the path of the open archive when Install is pressed.
+    TfrmInstall(std::function<QString()> currentUMod, QWidget* parent = nullptr);
+    ~TfrmInstall() override;
+
+    void SetPictures(const QPixmap& install, const QPixmap& gameFolder);
+
+    const char* LanguageSection() const override { return "frmInstall"; }
+    TLanguageTargets LanguageTargets() override;
+
+    QLabel* Image1;
+    QLabel* cxBvLabel1;
+    QComboBox* GameListBox;
+    QLabel* Image2;
+    QPushButton* Button2;
+    QPushButton* btnClose;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void Button2Click();
+
+    std::function<QString()> FCurrentUMod;
+};

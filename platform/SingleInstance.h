@@ -1,0 +1,22 @@
+#pragma once
+
+#include <string>
+
+// A lock that only one process of this user holds at a time: an exclusive
+// flock on a file named after the lock in the user's runtime folder
+// ($XDG_RUNTIME_DIR, else the user's own folder in /tmp). Held until the
+// object goes, which the end of the process also does.
+class TSingleInstanceLock {
+public:
+    explicit TSingleInstanceLock(const std::string& name);
+    ~TSingleInstanceLock();
+    TSingleInstanceLock(const TSingleInstanceLock&) = delete;
+    TSingleInstanceLock& operator=(const TSingleInstanceLock&) = delete;
+
+    // False when another process holds the lock.
+    bool Acquired() const { return FAcquired; }
+
+private:
+    int FHandle = -1;
+    bool FAcquired = true;
+};

@@ -1,0 +1,14 @@
+#include "platform/WebAddress.h"
+
+#include "platform/TextCodec.h"
+
+std::string WebAddressToOpen(const std::string& text) {
+    const size_t first = text.find_first_not_of(" \t");
+    if (first == std::string::npos) return {};
+    const std::string address = text.substr(first, text.find_last_not_of(" \t") - first + 1);
+    const std::string lower = LowerAscii(address);
+    for (const char* scheme : {"http://", "https://", "ftp://", "mailto:"})
+        if (lower.rfind(scheme, 0) == 0 && lower.size() > std::string(scheme).size()) return address;
+    if (lower.rfind("www.", 0) == 0 && lower.size() > 4) return "http://" + address;
+    return {};
+}

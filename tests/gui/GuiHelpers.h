@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QMessageBox>
+#include <QString>
+#include <functional>
+
+// What a modal message box showed before the test closed it.
+struct TShownBox {
+    QString Title;
+    QString Text;
+    QStringList Buttons;
+    QMessageBox::Icon Icon = QMessageBox::NoIcon;
+};
+
+// Runs `action`, which shows a modal message box, and closes that box with
+// its first button; returns what it showed.
+TShownBox CloseMessageBoxOf(const std::function<void()>& action);

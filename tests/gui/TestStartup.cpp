@@ -1,0 +1,150 @@
+#include "GuiHelpers.h"
+#include "TestHelpers.h"
+#include "app/mDialogs.h"
+#include "app/mErrors.h"
+#include "app/mFunctions.h"
+#include "app/mGraphics.h"
+#include "controls/IconFile.h"
+#include "fixtures/UmodWriter.h"
+#include "platform/Exception.h"
+#include "platform/SingleInstance.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+using ::testing::ElementsAre;
+
+namespace {
+
+class ProgramFolderIs {
+public:
+    explicit ProgramFolderIs(const std::string& folder) { SetProgramFolder(folder); }
+    ~ProgramFolderIs() { SetProgramFolder(""); }
+};
+
+TEST(ResourceLibrary, HoldsEveryPictureAtItsSize) {
+    const ProgramFolderIs folder(TARNWICK_BUILD_DIR);
+    const TResourceLibrary library;
+    ASSERT_TRUE(library.Loaded());
+    const std::pair<const char*, QSize> bitmaps[] = {
+        {"MENU", {14 * 16, 16}},         {"BROWSEFOLDER", {32, 16}},  {"MNU_OPTIONS", {16, 16}},
+        {"MNU_ADDITIONAL", {16, 16}},    {"IMG_GAMEINSTALL", {16, 16}}, {"MNU_INSTALL", {16, 16}},
+        {"LST_GAMEFOLDER", {16, 16}},    {"IMG_PREVIEW", {16, 16}},   {"TARNWICK_SPLASH", {398, 283}},
+    };
+    for (const auto& [name, size] : bitmaps) EXPECT_EQ(library.Bitmap(name).size(), size) << name;
+    for (const char* icon : {"UMODFILE", "FOLDERCLOSED", "FOLDEROPEN", "UFILE"}) {
+        QFile file(library.Module() + "/" + icon + ".ico");
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << icon;
+        const QByteArray data = file.readAll();
+        std::vector<std::pair<int, int>> entries;
+        for (const TIconDirEntry& entry : ReadIconDirectory(data.toStdString()))
+            entries.emplace_back(entry.Width, entry.BitCount);
+        EXPECT_THAT(entries, ElementsAre(std::pair(16, 4), std::pair(16, 8), std::pair(16, 32), std::pair(32, 8),
+                                         std::pair(32, 32)))
+            << icon;
+    }
+    EXPECT_THROW(library.Bitmap("NO_SUCH_PICTURE"), Exception);
+}
+
+TEST(ResourceLibrary, AMissingLibraryGivesTheFatalMessage) {
+    TTestFolder empty;
+    const ProgramFolderIs folder(empty.Path());
+    EXPECT_FALSE(ResourceLibraryExists());
+    const TShownBox box = CloseMessageBoxOf([] { ShowMissingLibrary(); });
+    EXPECT_EQ(box.Text, "Fatal Error:\n\nCould not find TarnwickRes32.dll for execution.\n"
+                        "Please re-install Tarnwick or contact the support.");
+    EXPECT_EQ(box.Icon, QMessageBox::Critical);
+    EXPECT_EQ(box.Buttons.size(), 1);
+    EXPECT_FALSE(PathExists(empty / "Tarnwick.ini"));
+}
+
+TEST(MessageBoxes, TakeTheirCaptionsFromTheLanguage) {
+    TTestFolder folder;
+    const ProgramFolderIs programFolder(folder.Path());
+    fs::create_directories(folder / "Languages");
+    WriteBytes(folder / "Languages/Test.lng",
+               "[SomeStuff]\r\n22=No help here.\r\n28=Fine\r\n32=Note\r\n33=Sure?\r\n34=Oops\r\n");
+    ProgramValues().Language = "Test";
+    const TShownBox error = CloseMessageBoxOf([] { LangErrorBox(22); });
+    EXPECT_EQ(error.Title, "Oops");
+    EXPECT_EQ(error.Text, "No help here.");
+    EXPECT_THAT(error.Buttons, ElementsAre("Fine"));
+    const TShownBox question = CloseMessageBoxOf(
+        [] { LangMessageDlg("Go on?", mtConfirmation, QMessageBox::Yes | QMessageBox::No, {"Ja"}); });
+    EXPECT_EQ(question.Title, "Sure?");
+    EXPECT_TRUE(question.Buttons.contains("Ja"));
+    EXPECT_TRUE(question.Buttons.contains("&No"));
+    ProgramValues().Language.clear();
+}
+
+// An object whose event handler fails.
+class TFailingObject : public QObject {
+public:
+    bool event(QEvent*) override { throw Exception("Something broke."); }
+};
+
+TEST(ErrorHandler, ShowsAnErrorThatLeavesAnEventHandlerAndGoesOn) {
+    TFailingObject failing;
+    const TShownBox box = CloseMessageBoxOf([&] {
+        QEvent event(QEvent::User);
+        QCoreApplication::sendEvent(&failing, &event);
+    });
+    EXPECT_EQ(box.Title, "Tarnwick");
+    EXPECT_EQ(box.Text, "Something broke.");
+    EXPECT_EQ(box.Icon, QMessageBox::Critical);
+}
+
+// Runs the program and waits at most five seconds for it to end.
+int RunProgram(const std::string& runtime) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        const std::string program = std::string(TARNWICK_BUILD_DIR) + "/tarnwick";
+        ::execl(program.c_str(), program.c_str(), "/no/such/archive.umod", nullptr);
+        ::_exit(127);
+    }
+    for (int waited = 0; waited < 500; ++waited) {
+        int status = 0;
+        if (::waitpid(child, &status, WNOHANG) == child) return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+    return -2;  // still running
+}
+
+TEST(SingleInstance, ASecondStartEndsAtOnce) {
+    TTestFolder runtime;
+    TScopedEnvironment environment("XDG_RUNTIME_DIR", runtime.Path().c_str());
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t holder = ::fork();
+    if (holder == 0) {
+        const TSingleInstanceLock lock("TW14");
+        const char acquired = lock.Acquired() ? 'y' : 'n';
+        (void)!::write(ready[1], &acquired, 1);
+        ::pause();
+        ::_exit(0);
+    }
+    char acquired = 0;
+    ASSERT_EQ(::read(ready[0], &acquired, 1), 1);
+    EXPECT_EQ(acquired, 'y');
+    EXPECT_FALSE(TSingleInstanceLock("TW14").Acquired());
+    EXPECT_EQ(RunProgram(runtime.Path()), 0);
+
+    ::kill(holder, SIGKILL);
+    ::waitpid(holder, nullptr, 0);
+    EXPECT_TRUE(TSingleInstanceLock("TW14").Acquired());  // released with the process
+}
+
+}  // namespace
