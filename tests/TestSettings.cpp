@@ -3,6 +3,7 @@
 #include "app/mLanguage.h"
 #include "fixtures/UmodWriter.h"
 #include "platform/Exception.h"
+#include "platform/ProfileFile.h"
 #include "platform/StringCompare.h"
 
 #include <filesystem>
@@ -219,6 +220,58 @@ TEST(StringCompare, SortsLikeTheWindowsWordSort) {
         EXPECT_GT(lstrcmpA(c.b, c.a), 0) << c.b << " > " << c.a;
     }
     EXPECT_EQ(lstrcmpA("Same", "Same"), 0);
+}
+
+}  // namespace
+
+namespace {
+
+class TRecordingOptionsTarget : public TOptionsTarget {
+public:
+    std::vector<std::string> Calls;
+    void ApplyLanguage(const std::string& name, bool store) override {
+        Calls.push_back("language " + name + (store ? " stored" : ""));
+    }
+    void SetOpenFilter(const std::string& filter) override { Calls.push_back("filter " + filter); }
+    void RegisterShellEntry() override { Calls.push_back("register"); }
+    void RemoveShellEntry() override { Calls.push_back("remove"); }
+};
+
+TEST_F(Settings, TheOptionsWriteReplacesDefinitionsAndGames) {
+    fs::create_directories(FFolder / "Languages");
+    WriteBytes(FFolder / "Languages/English.lng", "[SomeStuff]\r\n21=All modules\r\n");
+    WriteBytes(FFolder / "Tarnwick.ini",
+               "[Main]\r\nStdFolder=/kept\r\n[InstalledGames]\r\nNumGames=1\r\nGame0=Old|/old\r\n"
+               "[UModDefs]\r\nNumDefs=1\r\nDef0=x|y\r\n");
+    ProgramValues().Language = "English";
+    TOptionsSettings options;
+    options.LanguageName = "English";
+    options.Defs = {{"Archive", "*.umod"}, {"Other", "*.ut2mod"}};
+    options.Shell = true;
+    TGameList games;
+    games.AddGame("Zed", "/z");
+    games.AddGame("Alpha", "/a");
+    TRecordingOptionsTarget target;
+    WriteOptionsSettings(options, games, target);
+    EXPECT_THAT(target.Calls, ElementsAre("language English stored", "filter All modules|*.umod;*.ut2mod|"
+                                          "Archive|*.umod|Other|*.ut2mod", "register"));
+    EXPECT_EQ(ReadBytes(FFolder / "Tarnwick.ini"),
+              "[Main]\r\nStdFolder=/kept\r\nStdExtract=False\r\nSplash=True\r\nbLogFile=False\r\nShell=True\r\n"
+              "bNoManifest=False\r\n\r\n[UModDefs]\r\nNumDefs=3\r\nDef0=All modules|*.umod;*.ut2mod\r\n"
+              "Def1=Archive|*.umod\r\nDef2=Other|*.ut2mod\r\n\r\n[InstalledGames]\r\nNumGames=2\r\n"
+              "Game0=Alpha|/a\r\nGame1=Zed|/z\r\n");
+}
+
+TEST_F(Settings, AnEmptyListOfDefinitionsFallsBackToTheBuiltInFilter) {
+    WriteBytes(FFolder / "Tarnwick.ini", "[Main]\r\n");
+    TOptionsSettings options;
+    TRecordingOptionsTarget target;
+    WriteOptionsSettings(options, TGameList(), target);
+    EXPECT_EQ(target.Calls.back(), std::string("filter ") + DEFAULT_OPEN_FILTER);
+    EXPECT_THAT(target.Calls, ::testing::Contains("remove"));
+    const TProfileFile file(FFolder / "Tarnwick.ini");
+    EXPECT_EQ(file.ReadString("UModDefs", "NumDefs"), "1");
+    EXPECT_EQ(file.ReadString("UModDefs", "Def0").back(), '|');
 }
 
 }  // namespace
