@@ -39,7 +39,12 @@ TWindows CreateWindows() {
     OpenWith(main->actInstall, windows.frmInstall);
     OpenWith(main->actOptions, windows.frmOptions);
     OpenWith(main->actPreview, windows.frmPreview);
-    OpenWith(main->actPlayPreview, windows.frmPlayer);
+    QObject::connect(main->actPlayPreview, &QAction::triggered, windows.frmPlayer, [main, player = windows.frmPlayer] {
+        Guarded([&] {
+            player->setProperty("Tag", main->MusicEntryIndex());
+            ShowCentered(*player);
+        });
+    });
     OpenWith(main->actUModInfo, windows.frmUModInfo);
     OpenWith(main->actDeinstall, windows.frmUninstall);
     return windows;

@@ -13,6 +13,11 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QElapsedTimer>
+#include <QMimeData>
+#include <QTableWidget>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -27,6 +32,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <QRegularExpression>
 #include <QVBoxLayout>
 
 namespace {
@@ -48,6 +54,76 @@ QLabel* ValueLabel(QWidget* parent) {
     auto* label = new QLabel(parent);
     label->setTextInteractionFlags(Qt::TextSelectableByMouse);
     return label;
+}
+
+// The folder tree: a right click neither moves the current node nor the
+// selection, and every press is reported once the view has handled it.
+class TFolderTreeView : public QTreeWidget {
+public:
+    using QTreeWidget::QTreeWidget;
+    std::function<void()> OnMouseDown;
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override {
+        if (event->button() != Qt::RightButton) QTreeWidget::mousePressEvent(event);
+        if (OnMouseDown) OnMouseDown();
+    }
+};
+
+// The file list reports every press once the view has handled it.
+class TFileListView : public QTableWidget {
+public:
+    using QTableWidget::QTableWidget;
+    std::function<void()> OnMouseDown;
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override {
+        // A click below the rows clears the selection, as list views do.
+        if (!indexAt(event->position().toPoint()).isValid()) clearSelection();
+        QTableWidget::mousePressEvent(event);
+        if (OnMouseDown) OnMouseDown();
+    }
+};
+
+// The progress panel during a bulk extraction. Repainting every entry would
+// make a run of thousands of small files many times slower, so the panel is
+// repainted at most every 30 ms; it looks the same to the user.
+class TWindowProgress : public TExtractProgress {
+public:
+    TWindowProgress(TfrmMain& window) : FWindow(window) {}
+    void Begin() override {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        FWindow.Panel3->show();
+        FWindow.repaint();
+        FWindow.FlatProgressBar1->setValue(0);
+        FClock.start();
+    }
+    void SetMaximum(int maximum) override { FWindow.FlatProgressBar1->setMaximum(maximum); }
+    void Step(int position, const std::string& fileName) override {
+        FWindow.lblStatus->setText(Shown(LanguageText(16) + " " + fileName));
+        FWindow.FlatProgressBar1->setValue(position);
+        if (FClock.elapsed() < 30) return;
+        FWindow.lblStatus->repaint();
+        FWindow.FlatProgressBar1->repaint();
+        FClock.restart();
+    }
+    void End() override {
+        FWindow.Panel3->hide();
+        QApplication::restoreOverrideCursor();
+    }
+
+private:
+    TfrmMain& FWindow;
+    QElapsedTimer FClock;
+};
+
+QString FileNameOf(const QString& path) {
+    return path.section(QRegularExpression("[/\\\\]"), -1);
+}
+
+// A node stored with its tree item.
+TTreeNode* NodeOf(const QTreeWidgetItem* item) {
+    return item ? reinterpret_cast<TTreeNode*>(item->data(0, Qt::UserRole).value<quintptr>()) : nullptr;
 }
 
 }  // namespace
@@ -74,6 +150,8 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent) {
     StatusBar1->setFont(TahomaFont(11, true));
     statusBar()->addWidget(StatusBar1, 1);
     resize(640, 480);
+    setMinimumSize(640, 480);
+    setAcceptDrops(true);
     RegisterLanguageWindow(this);
 }
 
@@ -106,6 +184,9 @@ void TfrmMain::CreateActions() {
     actAbout = make("actAbout", "A&bout...", true);
 
     connect(actOpen, &QAction::triggered, this, [this] { Guarded([this] { actOpenExecute(); }); });
+    for (QAction* extract : {actExtract, actExtractFolder, actExtractAll})
+        connect(extract, &QAction::triggered, this,
+                [this, extract] { Guarded([this, extract] { actExtractAllExecute(extract); }); });
     connect(actExit, &QAction::triggered, this, &QWidget::close);
     connect(actHelp, &QAction::triggered, this, [this] { Guarded([this] { actHelpExecute(); }); });
     connect(actAbout, &QAction::triggered, this, &TfrmMain::AboutRequested);
@@ -147,8 +228,22 @@ void TfrmMain::CreateMenus() {
     PopupMenu1->addSeparator();
     PopupMenu1->addAction(actExtractAll);
     PopupMenu1->addSeparator();
-    PopupMenu1->addAction(actPreview);
-    PopupMenu1->addAction(actPlayPreview);
+    // The preview items are shown and hidden on their own, so they are items
+    // of the popup menu that follow the commands, not the commands themselves.
+    const auto proxy = [this](QAction* command) {
+        QAction* item = PopupMenu1->addAction(command->text());
+        const auto follow = [item, command] {
+            item->setText(command->text());
+            item->setIcon(command->icon());
+            item->setEnabled(command->isEnabled());
+        };
+        follow();
+        connect(command, &QAction::changed, item, follow);
+        connect(item, &QAction::triggered, command, &QAction::trigger);
+        return item;
+    };
+    mnuPopPreview = proxy(actPreview);
+    mnuPopPlayPreview = proxy(actPlayPreview);
 }
 
 void TfrmMain::CreateToolBar() {
@@ -163,6 +258,10 @@ void TfrmMain::CreateToolBar() {
     ToolButton3->setPopupMode(QToolButton::InstantPopup);
     ToolButton3->setAutoRaise(true);
     ToolButton3->setEnabled(false);
+    ToolButton3->setContextMenuPolicy(Qt::CustomContextMenu);
+    ToolButton3->installEventFilter(this);
+    connect(ToolButton3, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) { Guarded([&] { FileListContextPopup(ToolButton3->mapToGlobal(at)); }); });
     toolBar->addWidget(ToolButton3);
     toolBar->addSeparator();
     toolBar->addAction(actOptions);
@@ -238,11 +337,20 @@ QWidget* TfrmMain::CreateFolderPane() {
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(CreateHeader(lblFolder, "Folders"));
-    FolderTree = new QTreeWidget(FlatPanel2);
+    auto* tree = new TFolderTreeView(FlatPanel2);
+    FolderTree = tree;
     FolderTree->setObjectName("FolderTree");
     FolderTree->setHeaderHidden(true);
+    FolderTree->setRootIsDecorated(false);
+    FolderTree->setIndentation(19);
     FolderTree->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    FolderTree->setEditTriggers(QAbstractItemView::NoEditTriggers);
     FolderTree->setContextMenuPolicy(Qt::CustomContextMenu);
+    FolderTree->setIconSize(QSize(16, 16));
+    tree->OnMouseDown = [this] { Guarded([this] { FolderTreeMouseDown(); }); };
+    connect(FolderTree, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        Guarded([&] { FolderTreeContextPopup(FolderTree->viewport()->mapToGlobal(at)); });
+    });
     layout->addWidget(FolderTree, 1);
     layout->addWidget(CreateInformationPanel());
     FlatPanel2->setStyleSheet(QString("#FlatPanel2 { border: 1px solid %1; }").arg(kBorder.name()));
@@ -250,7 +358,12 @@ QWidget* TfrmMain::CreateFolderPane() {
 }
 
 QWidget* TfrmMain::CreateInformationPanel() {
-    InfoPanel = new QWidget(this);
+    InfoPanel = new TGPanel(this);
+    InfoPanel->setObjectName("GPanel3");
+    InfoPanel->SetColor_1(kHeaderTop);
+    InfoPanel->SetColor_2(kHeaderBottom);
+    InfoPanel->SetHorizontal(false);
+    InfoPanel->SetBevels(TBevelCut::None, TBevelCut::None);
     auto* layout = new QVBoxLayout(InfoPanel);
     layout->setContentsMargins(0, 0, 0, 4);
     layout->setSpacing(0);
@@ -263,10 +376,14 @@ QWidget* TfrmMain::CreateInformationPanel() {
     auto* grid = new QGridLayout;
     grid->setContentsMargins(6, 0, 6, 0);
     grid->setColumnStretch(1, 1);
+    QPalette white = InfoPanel->palette();
+    white.setColor(QPalette::WindowText, Qt::white);
     const auto row = [&](QLabel*& caption, QLabel*& value, const QString& text) {
         caption = new QLabel(text, InfoPanel);
         caption->setFont(TahomaFont(11, true));
+        caption->setPalette(white);
         value = ValueLabel(InfoPanel);
+        value->setPalette(white);
         const int at = grid->rowCount();
         grid->addWidget(caption, at, 0);
         grid->addWidget(value, at, 1);
@@ -279,6 +396,8 @@ QWidget* TfrmMain::CreateInformationPanel() {
     for (QLabel* link : {lblProUrl2, lblDevUrl2}) {
         link->setCursor(Qt::PointingHandCursor);
         link->setTextInteractionFlags(Qt::NoTextInteraction);
+        link->setStyleSheet("QLabel { color: blue; text-decoration: underline; }"
+                            "QLabel:hover { color: white; }");
         link->installEventFilter(this);
     }
     layout->addLayout(grid);
@@ -292,13 +411,28 @@ QWidget* TfrmMain::CreateFilePane() {
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(CreateHeader(lblFiles, "Files"));
-    FileList = new QTreeWidget(pane);
+    auto* list = new TFileListView(pane);
+    FileList = list;
     FileList->setObjectName("FileList");
     FileList->setColumnCount(3);
-    FileList->setHeaderHidden(true);
-    FileList->setRootIsDecorated(false);
+    FileList->horizontalHeader()->hide();
+    FileList->verticalHeader()->hide();
+    FileList->verticalHeader()->setDefaultSectionSize(18);
+    FileList->setShowGrid(true);
+    FileList->setSelectionBehavior(QAbstractItemView::SelectRows);
     FileList->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    FileList->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    FileList->setWordWrap(false);
+    FileList->setIconSize(QSize(16, 16));
+    FileList->setColumnWidth(1, 150);
+    FileList->setColumnWidth(2, 100);
+    // The first column takes what the other two leave.
+    FileList->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
     FileList->setContextMenuPolicy(Qt::CustomContextMenu);
+    list->OnMouseDown = [this] { Guarded([this] { UpdateFileCommands(); }); };
+    connect(FileList, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        Guarded([&] { FileListContextPopup(FileList->viewport()->mapToGlobal(at)); });
+    });
     layout->addWidget(FileList, 1);
 
     Panel3 = new QWidget(pane);
@@ -426,14 +560,33 @@ void TfrmMain::resizeEvent(QResizeEvent* event) {
 bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::MouseButtonRelease && (watched == lblProUrl2 || watched == lblDevUrl2))
         ShellOpen(static_cast<QLabel*>(watched)->text().toStdString());
+    // The Save button drops down the extract commands only.
+    if (event->type() == QEvent::MouseButtonPress && watched == ToolButton3 &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
+        SetPreviewItemsVisible(false);
     return QMainWindow::eventFilter(watched, event);
 }
 
+void TfrmMain::dragEnterEvent(QDragEnterEvent* event) {
+    if (event->mimeData()->hasUrls()) event->acceptProposedAction();
+}
+
+void TfrmMain::dropEvent(QDropEvent* event) {
+    QStringList files;
+    for (const QUrl& url : event->mimeData()->urls()) files << url.toLocalFile();
+    event->acceptProposedAction();
+    Guarded([&] { DropFileArea1DropFiles(files); });
+}
+
+// Only the first dropped item is opened, whatever it is.
+void TfrmMain::DropFileArea1DropFiles(const QStringList& files) {
+    OpenUMod(files.value(0));
+}
+
+// The pane and window limits are the widgets' minimum and maximum sizes, and
+// the file list's first column stretches.
 void TfrmMain::AdjustLayout() {
-    FileList->setColumnWidth(0, std::max(0, FileList->viewport()->width() - FileList->columnWidth(1) -
-                                                FileList->columnWidth(2) - 22));
     FlatProgressBar1->setFixedWidth(std::max(0, FlatPanel2->width() - 16));
-    if (width() < 640 || height() < 480) resize(std::max(width(), 640), std::max(height(), 480));
     FXLine1->setFixedWidth(InfoPanel->width());
 }
 
@@ -447,6 +600,11 @@ bool TfrmMain::OpenUMod(const QString& path) {
     }
     FUMod = std::move(archive);
     FCurrentUMod = path;
+    FEntryNames = EntryNames(*FUMod);
+    FTree.BuildFolderTree(FileNameOf(path).toStdString(), FEntryNames);
+    FFiles.Clear();
+    ShowFolderTree();
+    ShowFileList();
     ShowManifestInfo(FUMod->GetManifestInfo());
     for (QAction* action : {actInstall, actExtractAll, actUModInfo, actReport}) action->setEnabled(true);
     ToolButton3->setEnabled(true);
@@ -455,11 +613,143 @@ bool TfrmMain::OpenUMod(const QString& path) {
 }
 
 void TfrmMain::ShowManifestInfo(const std::vector<std::string>& values) {
-    lblProduct2->setText(Shown(values[mfLocalProduct]));
-    lblProUrl2->setText(Shown(values[mfProductURL]));
-    lblDev2->setText(Shown(values[mfDeveloper]));
-    lblDevUrl2->setText(Shown(values[mfDeveloperURL]));
-    lblVersion2->setText(Shown(values[mfVersion]));
+    const TManifestPanel panel = ::ShowManifestInfo(values);
+    lblProduct2->setText(Shown(panel.Product));
+    lblProUrl2->setText(Shown(panel.ProductURL));
+    lblDev2->setText(Shown(panel.Developer));
+    lblDevUrl2->setText(Shown(panel.DeveloperURL));
+    lblVersion2->setText(Shown(panel.Version));
+}
+
+void TfrmMain::ShowFolderTree() {
+    FolderTree->clear();
+    auto* root = new QTreeWidgetItem(FolderTree);
+    AddTreeItems(root, *FTree.Root());
+    root->setExpanded(true);
+    FolderTree->setCurrentItem(nullptr);
+    FolderTree->clearSelection();
+}
+
+// The archive's own node, named like its file, is drawn in bold.
+void TfrmMain::AddTreeItems(QTreeWidgetItem* item, const TTreeNode& node) {
+    item->setText(0, Shown(node.Text));
+    item->setData(0, Qt::UserRole, QVariant::fromValue(reinterpret_cast<quintptr>(&node)));
+    QIcon icon(FTreeImages->Image(node.ImageIndex));
+    icon.addPixmap(FTreeImages->Image(node.SelectedIndex), QIcon::Selected);
+    item->setIcon(0, icon);
+    if (node.Text == FileNameOf(FCurrentUMod).toStdString()) {
+        QFont bold = item->font(0);
+        bold.setBold(true);
+        item->setFont(0, bold);
+    }
+    for (const auto& child : node.Children) AddTreeItems(new QTreeWidgetItem(item), *child);
+}
+
+void TfrmMain::ShowFileList() {
+    FileList->setUpdatesEnabled(false);
+    FileList->clearContents();
+    FileList->setRowCount(static_cast<int>(FFiles.Items.size()));
+    const QIcon icon(FTreeImages->Image(tiFile));
+    for (int row = 0; row < FileList->rowCount(); ++row) {
+        const TListItem& item = FFiles.Items[static_cast<size_t>(row)];
+        FileList->setItem(row, 0, new QTableWidgetItem(icon, Shown(item.Caption)));
+        FileList->setItem(row, 1, new QTableWidgetItem(Shown(item.Folder)));
+        auto* size = new QTableWidgetItem(QString::fromStdString(item.SizeText));
+        size->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        FileList->setItem(row, 2, size);
+    }
+    FileList->setUpdatesEnabled(true);
+}
+
+// The model's selection flags from what the views show selected.
+void TfrmMain::SyncSelection() const {
+    for (TTreeNode* node : FTree.Nodes()) node->Selected = false;
+    for (const QTreeWidgetItem* item : FolderTree->selectedItems())
+        if (TTreeNode* node = NodeOf(item)) node->Selected = true;
+    for (size_t row = 0; row < FFiles.Items.size(); ++row)
+        FFiles.Items[row].Selected = FileList->selectionModel()->isRowSelected(static_cast<int>(row), QModelIndex());
+}
+
+void TfrmMain::SetPreviewItemsVisible(bool visible) {
+    mnuPopPreview->setVisible(visible);
+    mnuPopPlayPreview->setVisible(visible);
+}
+
+void TfrmMain::ListCurrentFolder() {
+    const TTreeNode* current = NodeOf(FolderTree->currentItem());
+    if (!current) return;
+    actExtractFolder->setEnabled(current != FTree.Root());
+    FFiles.ListFolderFiles(FTree.NodeFolderPath(current), FEntryNames, *FUMod);
+    ShowFileList();
+}
+
+void TfrmMain::FolderTreeMouseDown() {
+    SetPreviewItemsVisible(false);
+    actPreview->setEnabled(false);
+    if (FUMod) ListCurrentFolder();
+    actExtract->setEnabled(false);
+    actPlayPreview->setEnabled(false);
+}
+
+void TfrmMain::FolderTreeContextPopup(const QPoint& position) {
+    if (FUMod) ListCurrentFolder();
+    actExtract->setEnabled(false);
+    PopupMenu1->exec(position);
+}
+
+void TfrmMain::FileListContextPopup(const QPoint& position) {
+    UpdateFileCommands();
+    PopupMenu1->exec(position);
+}
+
+void TfrmMain::UpdateFileCommands() {
+    SetPreviewItemsVisible(true);
+    SyncSelection();
+    const TListItem* first = FFiles.FirstSelected();
+    if (!first) {
+        for (QAction* action : {actExtract, actPreview, actPlayPreview}) action->setEnabled(false);
+        return;
+    }
+    actExtract->setEnabled(true);
+    const size_t dot = first->Caption.rfind('.');
+    const std::string extension = dot == std::string::npos ? first->Caption : first->Caption.substr(dot + 1);
+    const auto& viewable = ProgramValues().ViewableExts;
+    actPreview->setEnabled(std::find(viewable.begin(), viewable.end(), extension) != viewable.end());
+    static const char* const musicExts[] = {"mp1", "mp2", "mp3", "wav", "ogg", "umx",
+                                            "mod", "mo3", "s3m", "it",  "mtm", "xm"};
+    actPlayPreview->setEnabled(std::find(std::begin(musicExts), std::end(musicExts), extension) !=
+                               std::end(musicExts));
+}
+
+int TfrmMain::MusicEntryIndex() const {
+    SyncSelection();
+    const TListItem* first = FFiles.FirstSelected();
+    if (!first) return -1;
+    const std::string name = ItemEntryName(*first);
+    const auto found = std::find(FEntryNames.begin(), FEntryNames.end(), name);
+    return found == FEntryNames.end() ? -1 : static_cast<int>(found - FEntryNames.begin());
+}
+
+TExtractRequest TfrmMain::ExtractRequestFor(TExtractMode mode) const {
+    SyncSelection();
+    TExtractRequest request;
+    request.Mode = mode;
+    request.Destination = cmbDestFolder->currentText().toStdString();
+    request.EntryNames = FEntryNames;
+    request.ArchiveFileName = FileNameOf(FCurrentUMod).toStdString();
+    for (const TTreeNode* node : FTree.SelectedNodes()) request.SelectedFolders.push_back(FTree.NodeFolderPath(node));
+    for (const TListItem* item : FFiles.SelectedItems()) request.SelectedRows.push_back({item->Caption, item->Folder});
+    request.NoManifest = ProgramValues().bNoManifest;
+    request.LogFile = ProgramValues().bLogFile;
+    return request;
+}
+
+void TfrmMain::actExtractAllExecute(QAction* action) {
+    if (!FUMod) return;
+    TWindowProgress progress(*this);
+    const TExtractRequest request = ExtractRequestFor(static_cast<TExtractMode>(action->data().toInt()));
+    if (ExtractFiles(request, *FUMod, progress) == erNoDestination)
+        LangMessageDlg(Shown(LanguageText(9)), mtError, QMessageBox::Ok, {Shown(LanguageText(28))});
 }
 
 void TfrmMain::actOpenExecute() {
@@ -498,7 +788,6 @@ void TfrmMain::PrepareWindow(const std::string& copyrightLine) {
     QApplication::setApplicationDisplayName(PRODUCT_NAME);
     StatusBar1->setText(QString::fromStdString(copyrightLine));
     ShowManifestInfo(std::vector<std::string>(6));
-    for (QLabel* link : {lblProUrl2, lblDevUrl2}) link->setStyleSheet("color: blue;");
 }
 
 void TfrmMain::SetWindowWidth(int width) {

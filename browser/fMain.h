@@ -2,6 +2,8 @@
 
 #include "app/mFunctions.h"
 #include "app/mLanguageApply.h"
+#include "browser/mTree.h"
+#include "umod/mExtract.h"
 #include "umod/ut_umods.h"
 
 #include <QMainWindow>
@@ -13,8 +15,10 @@ class QLabel;
 class QMenu;
 class QProgressBar;
 class QSplitter;
+class QTableWidget;
 class QToolButton;
 class QTreeWidget;
+class QTreeWidgetItem;
 class QWidget;
 class TFXImageList;
 class TGPanel;
@@ -34,6 +38,19 @@ public:
     bool OpenUMod(const QString& path);
     const QString& CurrentUMod() const { return FCurrentUMod; }
     const TUMOD* UMod() const { return FUMod.get(); }
+    const std::vector<std::string>& EntryNamesList() const { return FEntryNames; }
+    const TFolderTree& Tree() const { return FTree; }
+    const TFileList& Files() const { return FFiles; }
+
+    // Sets the command states from the file list's first selected item.
+    void UpdateFileCommands();
+    // The entry the music preview plays: the first selected item's entry, or -1.
+    int MusicEntryIndex() const;
+    // What a bulk extraction of the given mode reads from the window.
+    TExtractRequest ExtractRequestFor(TExtractMode mode) const;
+    void actExtractAllExecute(QAction* action);
+    // Files dropped on the window: the first is opened, the others ignored.
+    void DropFileArea1DropFiles(const QStringList& files);
 
     TFXImageList& TreeImages() { return *FTreeImages; }
     TFXImageList& MenuImages() { return *FMenuImages; }
@@ -74,11 +91,13 @@ public:
     QComboBox* cmbDestFolder;
     QToolButton* btnBrowse;
     QTreeWidget* FolderTree;
-    QTreeWidget* FileList;
+    QTableWidget* FileList;
     QWidget* Panel3;
     QLabel* lblStatus;
     QProgressBar* FlatProgressBar1;
     QMenu* PopupMenu1;
+    QAction* mnuPopPreview;
+    QAction* mnuPopPlayPreview;
 
 signals:
     void AboutRequested();
@@ -88,6 +107,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     void CreateActions();
@@ -101,6 +122,15 @@ private:
     TGPanel* CreateHeader(QLabel*& caption, const QString& text);
     void FormShow();
     void ShowManifestInfo(const std::vector<std::string>& values);
+    void ShowFolderTree();
+    void AddTreeItems(QTreeWidgetItem* item, const TTreeNode& node);
+    void ShowFileList();
+    void SyncSelection() const;
+    void SetPreviewItemsVisible(bool visible);
+    void FolderTreeMouseDown();
+    void FolderTreeContextPopup(const QPoint& position);
+    void FileListContextPopup(const QPoint& position);
+    void ListCurrentFolder();
     void AdjustLayout();
     void actOpenExecute();
     void btnBrowseClick();
@@ -108,6 +138,9 @@ private:
 
     std::unique_ptr<TUMOD> FUMod;
     QString FCurrentUMod;
+    std::vector<std::string> FEntryNames;
+    TFolderTree FTree;
+    mutable TFileList FFiles;
     bool FShown = false;
     TStartSteps FLoadImages;
     QString FOpenFilter;
@@ -124,6 +157,6 @@ private:
     QLabel *lblProduct, *lblVersion, *lblProUrl, *lblDev, *lblDevUrl;
     QLabel *lblProduct2, *lblVersion2, *lblProUrl2, *lblDev2, *lblDevUrl2;
     TFXLine* FXLine1;
-    QWidget* InfoPanel;
+    TGPanel* InfoPanel;
     QLabel* StatusBar1;
 };

@@ -1,6 +1,11 @@
 #include "cli/mCli.h"
 
+#include "app/mFunctions.h"
+#include "app/mLanguage.h"
+#include "browser/mTree.h"
 #include "cli/mJson.h"
+#include "platform/ProfileFile.h"
+#include "umod/mExtract.h"
 #include "platform/Exception.h"
 #include "platform/TextCodec.h"
 #include "umod/ut_umods.h"
@@ -25,9 +30,18 @@ const char* const kUsage =
     "  cat ARCHIVE ENTRY    the entry's bytes to standard output\n"
     "  check ARCHIVE        reports entries whose data lie outside the file or\n"
     "                       overlap another's; exit status 1 when there are any\n"
+    "  extract ARCHIVE DEST [ENTRY...]\n"
+    "                       writes all entries, or those named (letter case\n"
+    "                       ignored), under the existing folder DEST\n"
+    "  tree ARCHIVE         the archive's folders as the window shows them\n"
+    "  ls ARCHIVE FOLDER    the files of one folder (\"\" for the top) as the\n"
+    "                       window lists them: name, folder, size\n"
     "\n"
     "Options:\n"
     "  --json               list and info in JSON\n"
+    "  --no-manifest        extract: leave out System\\Manifest.ini and .int\n"
+    "  --log                extract: append to TarnwickLog.twlog in DEST\n"
+    "  --quiet              extract: no line per written file\n"
     "  --help               this text\n"
     "  --version            the version\n";
 
@@ -45,9 +59,11 @@ struct TCommandLine {
 
 using TCommandRun = int (*)(const TCommandLine&, std::ostream&);
 
+// Operand counts: exactly OperandCount, or at least that many when Open.
 struct TCommand {
     const char* Name;
     size_t OperandCount;
+    bool Open;
     std::set<std::string> AllowedOptions;
     TCommandRun Run;
 };
@@ -174,12 +190,95 @@ int RunCheck(const TCommandLine& line, std::ostream& out) {
     return problems.empty() ? 0 : 1;
 }
 
+// Prints a line per written file.
+class TCliProgress : public TExtractProgress {
+public:
+    TCliProgress(std::ostream& out, bool quiet) : FOut(out), FQuiet(quiet) {}
+    void Begin() override {}
+    void SetMaximum(int) override {}
+    void Step(int, const std::string&) override {}
+    void Written(const std::string& entryName) override {
+        if (!FQuiet) FOut << DisplayText(entryName) << '\n';
+    }
+    void End() override {}
+
+private:
+    std::ostream& FOut;
+    bool FQuiet;
+};
+
+// The message for a missing destination: the language's when it has one.
+std::string NoDestinationMessage() {
+    ProgramValues().Language = TProfileFile(SettingsFilePath()).ReadString("Main", "Language");
+    const std::string text = LanguageFileExists(ProgramValues().Language) ? LanguageText(9) : std::string();
+    return text.empty() ? "Destination folder does not exist." : DisplayText(text);
+}
+
+// The named entries as file-list rows, one per distinct name, in index order.
+std::vector<TSelectedRow> RowsNamed(const std::vector<std::string>& entryNames,
+                                    const std::vector<std::string>& wanted) {
+    std::vector<TSelectedRow> rows;
+    std::set<std::string> taken;
+    for (const std::string& name : entryNames) {
+        const bool named = std::any_of(wanted.begin(), wanted.end(), [&](const std::string& w) {
+            return SameTextAscii(w, name) || SameTextAscii(w, DisplayText(name));
+        });
+        if (named && taken.insert(LowerAscii(name)).second) rows.push_back({EntryCaption(name), EntryFolder(name)});
+    }
+    return rows;
+}
+
+int RunExtract(const TCommandLine& line, std::ostream& out) {
+    const std::string& path = line.Operands[0];
+    const TUMOD archive = OpenArchive(path);
+    TExtractRequest request;
+    request.Destination = line.Operands[1];
+    request.EntryNames = EntryNames(archive);
+    request.ArchiveFileName = std::filesystem::path(path).filename().string();
+    request.NoManifest = line.Has("--no-manifest");
+    request.LogFile = line.Has("--log");
+    const std::vector<std::string> wanted(line.Operands.begin() + 2, line.Operands.end());
+    if (!wanted.empty()) {
+        request.Mode = emFiles;
+        request.SelectedRows = RowsNamed(request.EntryNames, wanted);
+    }
+    TCliProgress progress(out, line.Has("--quiet"));
+    if (ExtractFiles(request, archive, progress) == erNoDestination) throw Exception(NoDestinationMessage());
+    return 0;
+}
+
+void PrintNode(const TTreeNode& node, int depth, std::ostream& out) {
+    out << std::string(static_cast<size_t>(depth * 2), ' ') << DisplayText(node.Text) << '\n';
+    for (const auto& child : node.Children) PrintNode(*child, depth + 1, out);
+}
+
+int RunTree(const TCommandLine& line, std::ostream& out) {
+    const std::string& path = line.Operands[0];
+    const TUMOD archive = OpenArchive(path);
+    TFolderTree tree;
+    tree.BuildFolderTree(std::filesystem::path(path).filename().string(), EntryNames(archive));
+    PrintNode(*tree.Root(), 0, out);
+    return 0;
+}
+
+int RunLs(const TCommandLine& line, std::ostream& out) {
+    const TUMOD archive = OpenArchive(line.Operands[0]);
+    TFileList list;
+    list.ListFolderFiles(line.Operands[1], EntryNames(archive), archive);
+    for (const TListItem& item : list.Items)
+        out << DisplayText(item.Caption) << '\t' << DisplayText(item.Folder) << '\t' << item.SizeText << '\n';
+    return 0;
+}
+
 const std::vector<TCommand>& Commands() {
     static const std::vector<TCommand> commands = {
-        {"list", 1, {"--json"}, RunList},
-        {"info", 1, {"--json"}, RunInfo},
-        {"cat", 2, {}, RunCat},
-        {"check", 1, {}, RunCheck},
+        {"list", 1, false, {"--json"}, RunList},
+        {"info", 1, false, {"--json"}, RunInfo},
+        {"cat", 2, false, {}, RunCat},
+        {"check", 1, false, {}, RunCheck},
+        {"extract", 2, true, {"--no-manifest", "--log", "--quiet"}, RunExtract},
+        {"tree", 1, false, {}, RunTree},
+        {"ls", 2, false, {}, RunLs},
     };
     return commands;
 }
@@ -206,8 +305,10 @@ const TCommand& CheckedCommand(const TCommandLine& line) {
     for (const std::string& option : line.Options)
         if (!command->AllowedOptions.count(option))
             throw TUsageError("option " + option + " does not go with " + line.Command);
-    if (line.Operands.size() != command->OperandCount)
-        throw TUsageError(line.Command + " takes " + std::to_string(command->OperandCount) +
+    const size_t count = line.Operands.size();
+    if (count < command->OperandCount || (!command->Open && count > command->OperandCount))
+        throw TUsageError(line.Command + " takes " + (command->Open ? "at least " : "") +
+                          std::to_string(command->OperandCount) +
                           (command->OperandCount == 1 ? " argument" : " arguments"));
     return *command;
 }

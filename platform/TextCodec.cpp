@@ -88,3 +88,19 @@ bool SameTextAscii(const std::string& a, const std::string& b) {
         if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
     return true;
 }
+
+std::vector<std::string> SplitTextLines(const std::string& text) {
+    std::vector<std::string> lines;
+    size_t position = 0;
+    while (position < text.size()) {
+        const size_t end = text.find_first_of("\r\n", position);
+        if (end == std::string::npos) {
+            lines.push_back(text.substr(position));
+            break;
+        }
+        lines.push_back(text.substr(position, end - position));
+        position = end + 1;
+        if (text[end] == '\r' && position < text.size() && text[position] == '\n') ++position;
+    }
+    return lines;
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 // Stored 8-bit text (archive names, manifest values, settings) is shown as
 // UTF-8 when it already is valid UTF-8, else it is read as Windows-1252.
@@ -12,3 +13,7 @@ std::string DisplayText(const std::string& stored);
 char LowerAscii(char c);
 std::string LowerAscii(const std::string& text);
 bool SameTextAscii(const std::string& a, const std::string& b);
+
+// Splits text into lines at CR, LF and CR LF; the line ends are not part of
+// the lines, and a line end at the very end adds no empty line.
+std::vector<std::string> SplitTextLines(const std::string& text);

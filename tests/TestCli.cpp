@@ -4,6 +4,7 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <filesystem>
 #include <sstream>
 
 using ::testing::HasSubstr;
@@ -111,6 +112,36 @@ TEST_F(CliTool, ReportsErrorsOnOneLine) {
         EXPECT_EQ(run.err, c.err);
         EXPECT_EQ(run.out, "");
     }
+}
+
+TEST_F(CliTool, ExtractsAllOrTheNamedEntries) {
+    const std::string out = FFolder / "out";
+    std::filesystem::create_directories(out);
+    const TRun all = Cli({"extract", FArchive, out, "--no-manifest", "--log"});
+    EXPECT_EQ(all.status, 0);
+    EXPECT_EQ(all.out, "Maps\\Caf\xC3\xA9.unr\nHelp\\Read Me.txt\n");
+    EXPECT_EQ(TreeListing(out), "Help/\nHelp/Read Me.txt\nMaps/\nMaps/Caf\xE9.unr\nTarnwickLog.twlog\n");
+
+    const std::string some = FFolder / "some";
+    std::filesystem::create_directories(some);
+    const TRun named = Cli({"extract", FArchive, some, "HELP\\read me.txt", "system\\manifest.ini", "--quiet"});
+    EXPECT_EQ(named.status, 0);
+    EXPECT_EQ(named.out, "");
+    EXPECT_EQ(TreeListing(some), "Help/\nHelp/Read Me.txt\nSystem/\nSystem/Manifest.ini\n");
+}
+
+TEST_F(CliTool, ExtractNeedsAnExistingDestination) {
+    const TRun run = Cli({"extract", FArchive, FFolder / "missing"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "tarnwick-cli: Destination folder does not exist.\n");
+    EXPECT_FALSE(PathExists(FFolder / "missing"));
+}
+
+TEST_F(CliTool, ShowsTheTreeAndAFoldersFilesAsTheWindowDoes) {
+    EXPECT_EQ(Cli({"tree", FArchive}).out, "Pack.umod\n  Help\n  Maps\n  System\n");
+    EXPECT_EQ(Cli({"ls", FArchive, "system"}).out,
+              "Manifest.ini\tSystem\t13 Byte\nManifest.int\tSystem\t72 Byte\n");
+    EXPECT_EQ(Cli({"ls", FArchive, ""}).out, "");
 }
 
 TEST_F(CliTool, AnswersHelpAndVersion) {

@@ -21,21 +21,9 @@ constexpr size_t kCopyBufferSize = 0xF000;
 const char* const kManifestInt = "System\\Manifest.int";
 const char* const kManifestIni = "System\\Manifest.ini";
 
+// The text of an entry ends at its first NUL byte.
 std::vector<std::string> SplitLines(const std::string& bytes) {
-    const std::string text = bytes.substr(0, bytes.find('\0'));
-    std::vector<std::string> lines;
-    size_t position = 0;
-    while (position < text.size()) {
-        const size_t end = text.find_first_of("\r\n", position);
-        if (end == std::string::npos) {
-            lines.push_back(text.substr(position));
-            break;
-        }
-        lines.push_back(text.substr(position, end - position));
-        position = end + 1;
-        if (text[end] == '\r' && position < text.size() && text[position] == '\n') ++position;
-    }
-    return lines;
+    return SplitTextLines(bytes.substr(0, bytes.find('\0')));
 }
 
 // The value of the first line whose part before its first equals sign is the

@@ -15,3 +15,7 @@ struct TShownBox {
 // Runs `action`, which shows a modal message box, and closes that box with
 // its first button; returns what it showed.
 TShownBox CloseMessageBoxOf(const std::function<void()>& action);
+
+inline void PrintTo(const QString& text, std::ostream* out) {
+    *out << '"' << text.toStdString() << '"';
+}

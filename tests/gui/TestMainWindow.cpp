@@ -1,0 +1,225 @@
+#include "GuiHelpers.h"
+#include "TestHelpers.h"
+#include "app/mFunctions.h"
+#include "browser/fMain.h"
+#include "fixtures/UmodWriter.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QTableWidget>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <filesystem>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+namespace fs = std::filesystem;
+using ::testing::ElementsAre;
+
+namespace {
+
+class MainWindow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        SetProgramFolder(FFolder.Path());
+        ProgramValues() = TProgramValues();
+        TUmodWriter writer;
+        writer.Add("System\\Manifest.int", "LocalProduct=Pack\r\nProductURL=www.example.org\r\n");
+        writer.Add("Readme.txt", "read me");
+        writer.Add("SYSTEM\\A.u", "a");
+        writer.Add("System\\B.ogg", "b");
+        writer.Add("System\\C.OGG", "c");
+        writer.Add("Maps\\Sub\\DM-Map.unr", "map");
+        writer.Add("Help\\NoDot", "x");
+        writer.Save(FArchive);
+        // The window loads its settings when it first shows.
+        WriteBytes(FFolder / "Tarnwick.ini",
+                   "[Main]\r\nbNoManifest=False\r\nbLogFile=False\r\nHWndSize=800,600\r\nHWndPos=0,0\r\n"
+                   "StdExtract=False\r\nShell=False\r\n[ViewableFiles]\r\nNumFileExt=2\r\nFileExt0=txt\r\n"
+                   "FileExt1=ini\r\n");
+        FWindow.show();
+    }
+    void TearDown() override { SetProgramFolder(""); }
+
+    QTreeWidgetItem* Node(const QString& text) {
+        const auto found = FWindow.FolderTree->findItems(text, Qt::MatchExactly | Qt::MatchRecursive);
+        return found.isEmpty() ? nullptr : found.first();
+    }
+    void ClickNode(const QString& text, Qt::MouseButton button = Qt::LeftButton) {
+        QTreeWidgetItem* item = Node(text);
+        ASSERT_NE(item, nullptr) << text.toStdString();
+        for (QTreeWidgetItem* parent = item->parent(); parent; parent = parent->parent()) parent->setExpanded(true);
+        QTest::mouseClick(FWindow.FolderTree->viewport(), button, {},
+                          FWindow.FolderTree->visualItemRect(item).center());
+    }
+    void ClickRow(int row, Qt::KeyboardModifiers modifiers = {}) {
+        QTableWidget* list = FWindow.FileList;
+        const QRect cell = list->visualRect(list->model()->index(row, 0));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, modifiers, cell.center());
+    }
+    void ClickRowNamed(const QString& caption) {
+        for (int row = 0; row < FWindow.FileList->rowCount(); ++row)
+            if (FWindow.FileList->item(row, 0)->text() == caption) return ClickRow(row);
+        FAIL() << "no row " << caption.toStdString();
+    }
+    QStringList Rows() {
+        QStringList rows;
+        for (int row = 0; row < FWindow.FileList->rowCount(); ++row)
+            rows << FWindow.FileList->item(row, 0)->text() + "|" + FWindow.FileList->item(row, 1)->text() + "|" +
+                        FWindow.FileList->item(row, 2)->text();
+        return rows;
+    }
+    // The enabled commands, in the order of the command table.
+    QStringList Enabled() {
+        QStringList names;
+        for (QAction* action : {FWindow.actOpen, FWindow.actOptions, FWindow.actExit, FWindow.actExtract,
+                                FWindow.actExtractFolder, FWindow.actExtractAll, FWindow.actInstall,
+                                FWindow.actPreview, FWindow.actPlayPreview, FWindow.actUModInfo, FWindow.actHelp,
+                                FWindow.actAbout})
+            if (action->isEnabled()) names << action->objectName();
+        if (FWindow.ToolButton3->isEnabled()) names << "Save";
+        return names;
+    }
+
+    TTestFolder FFolder;
+    TScopedEnvironment FTmpdir{"TMPDIR", FFolder.Path().c_str()};
+    const std::string FArchive = FFolder / "Pack.umod";
+    TfrmMain FWindow;
+};
+
+TEST_F(MainWindow, CommandsFollowTheSelection) {
+    EXPECT_THAT(Enabled(), ElementsAre("actOpen", "actOptions", "actExit", "actHelp", "actAbout"));
+    ASSERT_TRUE(FWindow.OpenUMod(QString::fromStdString(FArchive)));
+    EXPECT_THAT(Enabled(), ElementsAre("actOpen", "actOptions", "actExit", "actExtractAll", "actInstall",
+                                       "actUModInfo", "actHelp", "actAbout", "Save"));
+    EXPECT_EQ(FWindow.FileList->rowCount(), 0);
+
+    ClickNode("Pack.umod");
+    EXPECT_THAT(Rows(), ElementsAre("Readme.txt||7 Byte"));
+    EXPECT_FALSE(FWindow.actExtractFolder->isEnabled());
+
+    ClickNode("System");
+    EXPECT_TRUE(FWindow.actExtractFolder->isEnabled());
+    EXPECT_THAT(Rows(), ElementsAre("A.u|SYSTEM|1 Byte", "B.ogg|System|1 Byte", "C.OGG|System|1 Byte",
+                                    "Manifest.int|System|47 Byte"));
+    ClickRowNamed("B.ogg");
+    EXPECT_TRUE(FWindow.actExtract->isEnabled());
+    EXPECT_TRUE(FWindow.actPlayPreview->isEnabled());
+    EXPECT_FALSE(FWindow.actPreview->isEnabled());
+    EXPECT_EQ(FWindow.MusicEntryIndex(), 3);
+    ClickRowNamed("C.OGG");
+    EXPECT_FALSE(FWindow.actPlayPreview->isEnabled());  // extensions are compared with their case
+
+    ClickNode("Pack.umod");
+    ClickRowNamed("Readme.txt");
+    EXPECT_TRUE(FWindow.actPreview->isEnabled());
+    EXPECT_EQ(FWindow.MusicEntryIndex(), 1);
+
+    // A click in empty space clears the selection.
+    QTest::mouseClick(FWindow.FileList->viewport(), Qt::LeftButton, {},
+                      QPoint(5, FWindow.FileList->viewport()->height() - 5));
+    EXPECT_FALSE(FWindow.actExtract->isEnabled());
+    EXPECT_FALSE(FWindow.actPreview->isEnabled());
+
+    ClickNode("Sub");
+    EXPECT_THAT(Rows(), ElementsAre("DM-Map.unr|Maps\\Sub|3 Byte"));
+    ClickNode("Maps");
+    EXPECT_THAT(Rows(), ElementsAre());
+}
+
+TEST_F(MainWindow, TheArchiveNodeIsBoldAndFoldersShareOneNode) {
+    FWindow.OpenUMod(QString::fromStdString(FArchive));
+    QTreeWidgetItem* root = Node("Pack.umod");
+    ASSERT_NE(root, nullptr);
+    EXPECT_TRUE(root->font(0).bold());
+    EXPECT_TRUE(root->isExpanded());
+    QStringList top;
+    for (int i = 0; i < root->childCount(); ++i) top << root->child(i)->text(0);
+    EXPECT_THAT(top, ElementsAre("Help", "Maps", "System"));
+    EXPECT_FALSE(Node("System")->font(0).bold());
+    EXPECT_NE(Node("Nodot"), nullptr);  // a name without a dot is taken for a folder
+}
+
+TEST_F(MainWindow, TheSaveButtonAndTheTreeDropDownNoPreviews) {
+    FWindow.OpenUMod(QString::fromStdString(FArchive));
+    ClickNode("System");
+    EXPECT_FALSE(FWindow.mnuPopPreview->isVisible());
+    ClickRowNamed("B.ogg");
+    EXPECT_TRUE(FWindow.mnuPopPreview->isVisible());
+    EXPECT_TRUE(FWindow.mnuPopPlayPreview->isEnabled());
+    QTimer::singleShot(50, [] {
+        if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+    });
+    QTest::mousePress(FWindow.ToolButton3, Qt::LeftButton);
+    EXPECT_FALSE(FWindow.mnuPopPlayPreview->isVisible());
+}
+
+TEST_F(MainWindow, AFailedOpenKeepsThePreviousArchive) {
+    FWindow.OpenUMod(QString::fromStdString(FArchive));
+    ClickNode("System");
+    WriteBytes(FFolder / "bad.umod", std::string(40, 'x'));
+    const TShownBox box = CloseMessageBoxOf([&] { FWindow.OpenUMod(QString::fromStdString(FFolder / "bad.umod")); });
+    EXPECT_EQ(box.Text, "File is not an UMOD.");
+    EXPECT_EQ(box.Title, "Tarnwick");
+    EXPECT_EQ(FWindow.CurrentUMod(), QString::fromStdString(FArchive));
+    EXPECT_EQ(FWindow.FileList->rowCount(), 4);
+    EXPECT_TRUE(FWindow.actExtractFolder->isEnabled());
+    EXPECT_NE(Node("Pack.umod"), nullptr);
+}
+
+TEST_F(MainWindow, DroppingFilesOpensTheFirstOnly) {
+    const std::string second = FFolder / "Second.umod";
+    TUmodWriter().Add("Other\\X.txt", "x").Save(second);
+    FWindow.DropFileArea1DropFiles(
+        {QString::fromStdString(second), QString::fromStdString(FArchive), QString::fromStdString(FFolder.Path())});
+    EXPECT_EQ(FWindow.CurrentUMod(), QString::fromStdString(second));
+}
+
+TEST_F(MainWindow, TypedKeysNeverChangeTheDestination) {
+    FWindow.SetDestination("/games/ut", false);
+    QTest::keyClicks(FWindow.cmbDestFolder, "abc");
+    EXPECT_EQ(FWindow.cmbDestFolder->currentText(), "/games/ut");
+    FWindow.SetDestination("/fixed", true);
+    EXPECT_FALSE(FWindow.cmbDestFolder->isEnabled());
+    EXPECT_FALSE(FWindow.btnBrowse->isEnabled());
+}
+
+class TSilentProgress : public TExtractProgress {
+public:
+    void Begin() override {}
+    void SetMaximum(int) override {}
+    void Step(int, const std::string&) override {}
+    void End() override {}
+};
+
+TEST_F(MainWindow, ExtractsWhatIsSelected) {
+    FWindow.OpenUMod(QString::fromStdString(FArchive));
+    const std::string out = FFolder / "out";
+    fs::create_directories(out);
+    FWindow.SetDestination(out, false);
+    ClickNode("System");
+    ClickRowNamed("A.u");
+    ClickRow(2, Qt::ControlModifier);
+    const TExtractRequest files = FWindow.ExtractRequestFor(emFiles);
+    ASSERT_EQ(files.SelectedRows.size(), 2u);
+    EXPECT_EQ(files.SelectedRows[1].Name, "C.OGG");
+    FWindow.actExtract->trigger();
+    EXPECT_EQ(TreeListing(out), "SYSTEM/\nSYSTEM/A.u\nSYSTEM/C.OGG\n");
+    EXPECT_FALSE(FWindow.Panel3->isVisible());
+}
+
+TEST_F(MainWindow, AMissingDestinationGivesTheLanguagesMessage) {
+    fs::create_directories(FFolder / "Languages");
+    WriteBytes(FFolder / "Languages/Test.lng", "[SomeStuff]\r\n9=No such folder.\r\n28=Close\r\n34=Problem\r\n");
+    ProgramValues().Language = "Test";
+    FWindow.OpenUMod(QString::fromStdString(FArchive));
+    FWindow.SetDestination(FFolder / "missing", false);
+    const TShownBox box = CloseMessageBoxOf([&] { FWindow.actExtractAll->trigger(); });
+    EXPECT_EQ(box.Text, "No such folder.");
+    EXPECT_THAT(box.Buttons, ElementsAre("Close"));
+    EXPECT_FALSE(PathExists(FFolder / "missing"));
+}
+
+}  // namespace

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+class TUMOD;
+
+// The three extraction commands; the number is the command's tag.
+enum TExtractMode { emAll = 0, emFolders = 1, emFiles = 2 };
+
+extern const char* const LOG_FILE_NAME;
+
+// A selected row of the file list: its caption and folder column.
+struct TSelectedRow {
+    std::string Name;
+    std::string Folder;
+};
+
+// Everything one extraction run reads from the window and the settings.
+struct TExtractRequest {
+    TExtractMode Mode = emAll;
+    std::string Destination;                 // as the user gave it
+    std::vector<std::string> EntryNames;
+    std::string ArchiveFileName;             // the archive's file name, for the log
+    std::vector<std::string> SelectedFolders;  // folder paths of the selected nodes, in tree order
+    std::vector<TSelectedRow> SelectedRows;    // in list order
+    bool NoManifest = false;
+    bool LogFile = false;
+};
+
+// How a run shows its progress: Begin once the destination is known to
+// exist, then the maximum, a step per entry before it is written, Written
+// after it, and End in every case, also when an entry fails.
+class TExtractProgress {
+public:
+    virtual ~TExtractProgress() = default;
+    virtual void Begin() = 0;
+    virtual void SetMaximum(int maximum) = 0;
+    virtual void Step(int position, const std::string& fileName) = 0;
+    virtual void Written(const std::string& entryName) { (void)entryName; }
+    virtual void End() = 0;
+};
+
+enum TExtractResult { erDone, erNoDestination };
+
+// Writes the entries the mode selects under the destination, keeping the
+// archive's folders, and appends them to the deinstallation log when asked.
+// An entry that fails ends the run; the log is then not written.
+TExtractResult ExtractFiles(const TExtractRequest& request, const TUMOD& archive, TExtractProgress& progress);
+
+// False only for the two manifest files of the System folder, when they are
+// to be left out.
+bool ShouldExtract(const std::string& entryName, bool noManifest);
+
+// The indexes of the entries a request selects, in the order they are written.
+std::vector<int> EntriesToExtract(const TExtractRequest& request);
