@@ -1,6 +1,8 @@
 // Prints how fast archives open and extract, and how much memory an
 // extraction takes. Not a test: it prints figures and judges nothing.
+#include "browser/mTree.h"
 #include "fixtures/UmodWriter.h"
+#include "umod/mExtract.h"
 #include "umod/ut_umods.h"
 
 #include <chrono>
@@ -26,10 +28,19 @@ double SecondsOf(const std::function<void()>& work) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-double BestOf(int runs, const std::function<void()>& work) {
+double BestOf(int runs, const std::function<void()>& work, const std::function<void()>& prepare = [] {}) {
     double best = 1e9;
-    for (int i = 0; i < runs; ++i) best = std::min(best, SecondsOf(work));
+    for (int i = 0; i < runs; ++i) {
+        prepare();
+        best = std::min(best, SecondsOf(work));
+    }
     return best;
+}
+
+void EmptyFolder(const std::string& folder) {
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    ::sync();
 }
 
 std::string ArchiveOf(int entries) {
@@ -133,12 +144,102 @@ void BenchBigEntry(const std::string& folder) {
     fs::remove(archivePath);
 }
 
+// An archive of `entries` small entries spread over `folders` folders.
+std::string ArchiveIn(int entries, int folders) {
+    TUmodWriter writer;
+    for (int i = 0; i < entries; ++i)
+        writer.Add("Folder" + std::to_string(i % folders) + "\\Entry" + std::to_string(i) + ".u",
+                   std::string(64 + i % 200, 'x'));
+    return writer.Build();
+}
+
+void BenchTree(const std::string& folder) {
+    std::printf("Opening and showing an archive: open, entry names and folder tree (best of 3)\n");
+    double perEntry[2] = {};
+    const int sizes[2] = {10000, 100000};
+    for (int i = 0; i < 2; ++i) {
+        const std::string path = folder + "/tree" + std::to_string(sizes[i]) + ".umod";
+        WriteBytes(path, ArchiveIn(sizes[i], sizes[i] / 50));
+        const double seconds = BestOf(3, [&] {
+            TUMOD archive;
+            archive.Open(path);
+            TFolderTree tree;
+            tree.BuildFolderTree("tree.umod", EntryNames(archive));
+        });
+        perEntry[i] = seconds / sizes[i];
+        std::printf("  %6d entries in %4d folders: %8.2f ms, %6.0f ns per entry\n", sizes[i], sizes[i] / 50,
+                    seconds * 1e3, perEntry[i] * 1e9);
+    }
+    std::printf("  cost per entry, 100,000 / 10,000: %.2f (linear: about 1)\n\n", perEntry[1] / perEntry[0]);
+}
+
+void BenchList(const std::string& folder) {
+    std::printf("Listing one folder of the archive (best of 3)\n");
+    for (int files : {2000, 20000}) {
+        const std::string path = folder + "/list" + std::to_string(files) + ".umod";
+        WriteBytes(path, ArchiveIn(files, 1));
+        TUMOD archive;
+        archive.Open(path);
+        const std::vector<std::string> names = EntryNames(archive);
+        TFileList list;
+        const double seconds = BestOf(3, [&] { list.ListFolderFiles("Folder0", names, archive); });
+        std::printf("  %6d files: %8.2f ms, %6.0f ns per file\n", files, seconds * 1e3, seconds / files * 1e9);
+    }
+    std::printf("\n");
+}
+
+class TNoProgress : public TExtractProgress {
+public:
+    void Begin() override {}
+    void SetMaximum(int) override {}
+    void Step(int, const std::string&) override {}
+    void End() override {}
+};
+
+void BenchBulkExtraction(const std::string& folder) {
+    constexpr int kFiles = 20000;
+    std::printf("Extracting %d small entries in 400 folders, against GNU tar on the same files (best of 3)\n",
+                kFiles);
+    const std::string path = folder + "/bulk.umod";
+    WriteBytes(path, ArchiveIn(kFiles, 400));
+    TUMOD archive;
+    archive.Open(path);
+    TExtractRequest request;
+    request.EntryNames = EntryNames(archive);
+    TNoProgress progress;
+    request.Destination = folder + "/out";
+    const auto extractAll = [&](TExtractMode mode) {
+        request.Mode = mode;
+        return BestOf(3, [&] { ExtractFiles(request, archive, progress); }, [&] { EmptyFolder(folder + "/out"); });
+    };
+    const double all = extractAll(emAll);
+    for (const std::string& name : request.EntryNames) request.SelectedRows.push_back({EntryCaption(name), EntryFolder(name)});
+    const double selected = extractAll(emFiles);
+    request.Mode = emFiles;
+    const double selecting = BestOf(3, [&] { EntriesToExtract(request); });
+    std::printf("  choosing the entries of 20000 selected rows: %.1f ms\n", selecting * 1e3);
+
+    const std::string tarFile = folder + "/bulk.tar";
+    std::system(("tar -cf '" + tarFile + "' -C '" + folder + "/out' .").c_str());
+    const std::string untar = "tar -xf '" + tarFile + "' -C '" + folder + "/tar'";
+    const double tar = BestOf(3, [&] { std::system(untar.c_str()); }, [&] { EmptyFolder(folder + "/tar"); });
+    std::printf("  Extract All:                %8.0f ms, %6.0f files/s\n", all * 1e3, kFiles / all);
+    std::printf("  all %d files selected:   %8.0f ms, %6.0f files/s\n", kFiles, selected * 1e3, kFiles / selected);
+    std::printf("  tar -xf:                    %8.0f ms, %6.0f files/s\n", tar * 1e3, kFiles / tar);
+    std::printf("  Extract All / tar:          %8.2f (target: at most 1.5)\n\n", all / tar);
+    fs::remove_all(folder + "/out");
+    fs::remove_all(folder + "/tar");
+}
+
 }  // namespace
 
 int main() {
     std::string pattern = (fs::temp_directory_path() / "tarnwick-bench-XXXXXX").string();
     if (!::mkdtemp(pattern.data())) return 1;
     BenchOpen(pattern);
+    BenchTree(pattern);
+    BenchList(pattern);
+    BenchBulkExtraction(pattern);
     BenchBigEntry(pattern);
     fs::remove_all(pattern);
     return 0;

@@ -17,17 +17,25 @@ std::string FolderOf(const std::string& path) {
 }
 
 std::string UniqueTemporaryName(const std::string& target) {
+    static const std::string process = std::to_string(::getpid());
     static std::atomic<unsigned> counter{0};
-    return FolderOf(target) + ".tw-" + std::to_string(::getpid()) + "-" +
-           std::to_string(counter++) + ".tmp";
+    return FolderOf(target) + ".tw-" + process + "-" + std::to_string(counter++) + ".tmp";
 }
+
+constexpr int kCreateFlags = O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW;
 
 }  // namespace
 
 TAtomicFileWriter::TAtomicFileWriter(std::string target, TDurability durability)
     : FTarget(std::move(target)), FDurability(durability) {
+    FHandle = ::open(FTarget.c_str(), kCreateFlags, 0666);
+    if (FHandle >= 0) {
+        FInPlace = true;
+        return;
+    }
+    if (errno != EEXIST) RaiseFileError("Cannot create file", FTarget, errno);
     FTemporary = UniqueTemporaryName(FTarget);
-    FHandle = ::open(FTemporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+    FHandle = ::open(FTemporary.c_str(), kCreateFlags, 0666);
     if (FHandle < 0) RaiseFileError("Cannot create file", FTarget, errno);
     // A replaced file keeps its permissions, as it would if it were overwritten.
     struct stat existing {};
@@ -59,8 +67,12 @@ void TAtomicFileWriter::Commit() {
     FHandle = -1;
     if (::close(handle) != 0) {
         const int error = errno;
-        ::unlink(FTemporary.c_str());
+        Discard();
         RaiseFileError("Cannot write file", FTarget, error);
+    }
+    if (FInPlace) {
+        FInPlace = false;
+        return;
     }
     if (::rename(FTemporary.c_str(), FTarget.c_str()) != 0) {
         const int error = errno;
@@ -73,7 +85,9 @@ void TAtomicFileWriter::Commit() {
 void TAtomicFileWriter::Discard() {
     if (FHandle >= 0) ::close(FHandle);
     FHandle = -1;
+    if (FInPlace) ::unlink(FTarget.c_str());
     if (!FTemporary.empty()) ::unlink(FTemporary.c_str());
+    FInPlace = false;
     FTemporary.clear();
 }
 

@@ -4,10 +4,11 @@
 
 #include <string>
 
-// Writes a file so that readers see either the old file or the complete new
-// one: the bytes go into a temporary file beside the target, which replaces
-// the target only on Commit. Dropped without Commit, the temporary file is
-// removed and an existing target stays untouched.
+// Writes a file so that an existing file is never left half replaced: its
+// new bytes go into a temporary file beside it, which replaces it only on
+// Commit. A target that does not exist yet is written in place, as there is
+// nothing to keep. Dropped without Commit, what was written is removed and an
+// existing target stays untouched.
 class TAtomicFileWriter : public TOutputStream {
 public:
     enum class TDurability { Normal, Synced };
@@ -25,9 +26,10 @@ private:
     void Discard();
 
     std::string FTarget;
-    std::string FTemporary;
+    std::string FTemporary;  // empty when writing in place
     TDurability FDurability;
     int FHandle = -1;
+    bool FInPlace = false;
 };
 
 // Replaces a file's whole content atomically.

@@ -78,7 +78,7 @@ void RaiseRefusedEntry(const std::string& entryName) {
                     "\" would be written outside the destination folder and was refused.");
 }
 
-const TPathResolver::TListing& TPathResolver::Listing(const std::string& folder) {
+TPathResolver::TListing& TPathResolver::Listing(const std::string& folder) {
     auto found = FListings.find(folder);
     if (found != FListings.end()) return found->second;
     TListing listing;
@@ -86,7 +86,8 @@ const TPathResolver::TListing& TPathResolver::Listing(const std::string& folder)
         while (const dirent* item = ::readdir(dir)) {
             const std::string name = item->d_name;
             if (name == "." || name == "..") continue;
-            auto [slot, added] = listing.emplace(LowerAscii(name), name);
+            listing.Names.insert(name);
+            auto [slot, added] = listing.ByLowerCase.emplace(LowerAscii(name), name);
             // Two spellings of one name: always land in the same one.
             if (!added && name < slot->second) slot->second = name;
         }
@@ -95,11 +96,16 @@ const TPathResolver::TListing& TPathResolver::Listing(const std::string& folder)
     return FListings.emplace(folder, std::move(listing)).first->second;
 }
 
+// A folder listed before answers from memory; any other is asked for the
+// exact name first, so most look-ups never list a folder.
 std::string TPathResolver::ExistingSpelling(const std::string& folder, const std::string& name) {
-    if (name == "." || name == ".." || Exists(ChildPath(folder, name))) return name;
-    const TListing& listing = Listing(folder);
-    auto found = listing.find(LowerAscii(name));
-    return found == listing.end() ? std::string() : found->second;
+    if (name == "." || name == "..") return name;
+    auto cached = FListings.find(folder);
+    if (cached == FListings.end() && Exists(ChildPath(folder, name))) return name;
+    const TListing& listing = cached != FListings.end() ? cached->second : Listing(folder);
+    if (listing.Names.count(name)) return name;
+    auto found = listing.ByLowerCase.find(LowerAscii(name));
+    return found == listing.ByLowerCase.end() ? std::string() : found->second;
 }
 
 void TPathResolver::Remember(const std::string& nativePath) {
@@ -109,7 +115,9 @@ void TPathResolver::Remember(const std::string& nativePath) {
     const std::string folder = slash == std::string::npos ? "" : slash == 0 ? "/" : path.substr(0, slash);
     const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
     auto found = FListings.find(folder);
-    if (found != FListings.end()) found->second.emplace(LowerAscii(name), name);
+    if (found == FListings.end()) return;
+    found->second.Names.insert(name);
+    found->second.ByLowerCase.emplace(LowerAscii(name), name);
 }
 
 std::string TPathResolver::ResolveComponents(const std::string& path, bool create) {
@@ -136,6 +144,13 @@ std::string TPathResolver::ResolveComponents(const std::string& path, bool creat
 
 std::string TPathResolver::Resolve(const std::string& path) {
     return ResolveComponents(path, false);
+}
+
+std::string TPathResolver::ResolveIn(const std::string& nativeFolder, const std::string& name) {
+    std::string folder = nativeFolder;
+    while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+    const std::string spelling = ExistingSpelling(folder, name);
+    return ChildPath(folder, spelling.empty() ? name : spelling);
 }
 
 std::string TPathResolver::ForceDirectories(const std::string& path) {

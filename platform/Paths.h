@@ -2,6 +2,7 @@
 
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 
 // Paths that the program builds are joined with backslashes. At the file
 // system every backslash becomes a slash.
@@ -31,12 +32,17 @@ public:
     std::string Resolve(const std::string& path);
     // Resolves the path and creates every folder of it that is missing.
     std::string ForceDirectories(const std::string& path);
+    // One name inside a folder that is already resolved.
+    std::string ResolveIn(const std::string& nativeFolder, const std::string& name);
     // Records that the native path now exists.
     void Remember(const std::string& nativePath);
 
 private:
-    using TListing = std::unordered_map<std::string, std::string>;  // lower case -> on disk
-    const TListing& Listing(const std::string& folder);
+    struct TListing {
+        std::unordered_map<std::string, std::string> ByLowerCase;  // lower case -> on disk
+        std::unordered_set<std::string> Names;                       // on disk
+    };
+    TListing& Listing(const std::string& folder);
     std::string ExistingSpelling(const std::string& folder, const std::string& name);
     std::string ResolveComponents(const std::string& path, bool create);
 

@@ -4,6 +4,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/Exception.h"
 #include "platform/Paths.h"
+#include "platform/Streams.h"
 #include "platform/TextCodec.h"
 #include "umod/ut_umods.h"
 
@@ -117,11 +118,13 @@ TExtractResult ExtractFiles(const TExtractRequest& request, const TUMOD& archive
 
     const std::vector<int> entries = EntriesToExtract(request);
     progress.SetMaximum(ProgressMaximum(request, entries));
+    // One run opens the archive once, not once per entry.
+    TFileReader archiveFile = archive.OpenArchiveFile();
     int position = 0;
     for (int index : entries) {
         const std::string& name = request.EntryNames[static_cast<size_t>(index)];
         progress.Step(++position, EntryCaption(name));
-        archive.ExtractFile(index, JoinEntryPath(request.Destination, name), resolver);
+        archive.ExtractFile(index, JoinEntryPath(request.Destination, name), resolver, archiveFile);
         progress.Written(name);
         if (request.LogFile)
             log.push_back("File=(" + request.ArchiveFileName + "," + name + "," + request.Destination + ")");

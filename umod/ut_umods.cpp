@@ -141,9 +141,17 @@ int TUMOD::FindEntry(const std::string& name) const {
     return -1;
 }
 
+TFileReader TUMOD::OpenArchiveFile() const {
+    return TFileReader(ToNativePath(FPath));
+}
+
 void TUMOD::ExtractToStream(int index, TOutputStream& stream) const {
+    TFileReader file = OpenArchiveFile();
+    CopyEntry(index, file, stream);
+}
+
+void TUMOD::CopyEntry(int index, TFileReader& file, TOutputStream& stream) const {
     const TUMODFileData& entry = FFiles[index];
-    TFileReader file(ToNativePath(FPath));
     if (entry.Size == 0) return;
     try {
         if (entry.Offset < 0 || entry.Offset + static_cast<int64_t>(entry.Size) > file.Size())
@@ -169,10 +177,17 @@ void TUMOD::ExtractToStreamByName(const std::string& name, TOutputStream& stream
 
 void TUMOD::ExtractFile(int index, const std::string& target) const {
     TPathResolver resolver;
-    ExtractFile(index, target, resolver);
+    WriteEntryFile(index, target, resolver, nullptr);
 }
 
-void TUMOD::ExtractFile(int index, const std::string& target, TPathResolver& resolver) const {
+void TUMOD::ExtractFile(int index, const std::string& target, TPathResolver& resolver,
+                        TFileReader& archiveFile) const {
+    WriteEntryFile(index, target, resolver, &archiveFile);
+}
+
+// The target is created first; without an open archive file, the archive is
+// opened for this entry alone.
+void TUMOD::WriteEntryFile(int index, const std::string& target, TPathResolver& resolver, TFileReader* file) const {
     std::string path = target;
     if (EndsWithSeparator(target)) {
         const std::string fileName = EntryFileName(FFiles[index].FileName);
@@ -180,11 +195,16 @@ void TUMOD::ExtractFile(int index, const std::string& target, TPathResolver& res
         path += fileName;
     }
     const std::string folder = resolver.ForceDirectories(FolderPart(path));
-    const std::string native = resolver.Resolve(folder + NamePart(path));
+    const std::string native = resolver.ResolveIn(folder, NamePart(path));
 
-    TAtomicFileWriter file(native);
-    ExtractToStream(index, file);
-    file.Commit();
+    TAtomicFileWriter output(native);
+    if (file) {
+        CopyEntry(index, *file, output);
+    } else {
+        TFileReader own = OpenArchiveFile();
+        CopyEntry(index, own, output);
+    }
+    output.Commit();
     resolver.Remember(native);
 }
 

@@ -52,7 +52,11 @@ public:
     // file name. Missing folders are created, and existing ones are found in
     // any letter case; a resolver shared across calls remembers its listings.
     void ExtractFile(int index, const std::string& target) const;
-    void ExtractFile(int index, const std::string& target, TPathResolver& resolver) const;
+    // For a run over many entries: a resolver that remembers its folder
+    // listings, and the archive opened once for the whole run.
+    void ExtractFile(int index, const std::string& target, TPathResolver& resolver, TFileReader& archiveFile) const;
+    // The archive file, opened for reading, for runs over many entries.
+    TFileReader OpenArchiveFile() const;
     void ExtractFileByName(const std::string& name, const std::string& target) const;
     void ExtractToStream(int index, TOutputStream& stream) const;
     void ExtractToStreamByName(const std::string& name, TOutputStream& stream) const;
@@ -69,6 +73,8 @@ public:
 
 private:
     void ReadDirectory(TFileReader& file);
+    void CopyEntry(int index, TFileReader& file, TOutputStream& stream) const;
+    void WriteEntryFile(int index, const std::string& target, TPathResolver& resolver, TFileReader* file) const;
     int FindEntry(const std::string& name) const;
 
     std::string FPath;
