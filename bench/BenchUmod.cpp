@@ -43,29 +43,47 @@ void EmptyFolder(const std::string& folder) {
     ::sync();
 }
 
-std::string ArchiveOf(int entries) {
+// An archive of `entries` small entries spread over `folders` folders.
+std::string ArchiveIn(int entries, int folders) {
     TUmodWriter writer;
     for (int i = 0; i < entries; ++i)
-        writer.Add("Folder" + std::to_string(i % 2000) + "\\Entry" + std::to_string(i) + ".u", "0123456789abcdef");
+        writer.Add("Folder" + std::to_string(i % folders) + "\\Entry" + std::to_string(i) + ".u",
+                   std::string(64 + i % 200, 'x'));
     return writer.Build();
 }
 
-void BenchOpen(const std::string& folder) {
-    std::printf("Opening archives (best of 5)\n");
-    double perEntry[2] = {};
+// Times `work` on archives of 10,000 and 100,000 entries in 50 entries a
+// folder, and prints how the cost per entry grows.
+void MeasureGrowth(const std::string& folder, const char* title, const char* target,
+                   const std::function<void(const std::string&)>& work) {
+    std::printf("%s (best of 5)\n", title);
+    double seconds[2] = {};
     const int sizes[2] = {10000, 100000};
     for (int i = 0; i < 2; ++i) {
-        const std::string path = folder + "/open" + std::to_string(sizes[i]) + ".umod";
-        WriteBytes(path, ArchiveOf(sizes[i]));
-        const double seconds = BestOf(5, [&] {
-            TUMOD archive;
-            archive.Open(path);
-        });
-        perEntry[i] = seconds / sizes[i];
-        std::printf("  %6d entries: %8.2f ms, %6.0f ns per entry\n", sizes[i], seconds * 1e3, perEntry[i] * 1e9);
+        const std::string path = folder + "/growth" + std::to_string(sizes[i]) + ".umod";
+        if (!fs::exists(path)) WriteBytes(path, ArchiveIn(sizes[i], sizes[i] / 50));
+        seconds[i] = BestOf(5, [&] { work(path); });
+        std::printf("  %6d entries in %4d folders: %8.2f ms, %6.0f ns per entry\n", sizes[i], sizes[i] / 50,
+                    seconds[i] * 1e3, seconds[i] / sizes[i] * 1e9);
     }
-    std::printf("  100,000-entry open / 10,000-entry open: %.2f (target: at most 12)\n\n",
-                perEntry[1] * sizes[1] / (perEntry[0] * sizes[0]));
+    std::printf("  100,000 entries / 10,000 entries: %.2f (%s)\n\n", seconds[1] / seconds[0], target);
+}
+
+void BenchOpen(const std::string& folder) {
+    MeasureGrowth(folder, "Opening archives", "target: at most 12", [](const std::string& path) {
+        TUMOD archive;
+        archive.Open(path);
+    });
+}
+
+void BenchTree(const std::string& folder) {
+    MeasureGrowth(folder, "Opening and showing an archive: open, entry names and folder tree",
+                  "linear: about 10", [](const std::string& path) {
+                      TUMOD archive;
+                      archive.Open(path);
+                      TFolderTree tree;
+                      tree.BuildFolderTree("tree.umod", EntryNames(archive));
+                  });
 }
 
 // The 1 GiB archive is written in pieces, so the benchmark itself stays small.
@@ -142,35 +160,6 @@ void BenchBigEntry(const std::string& folder) {
     }
     fs::remove(extractTarget);
     fs::remove(archivePath);
-}
-
-// An archive of `entries` small entries spread over `folders` folders.
-std::string ArchiveIn(int entries, int folders) {
-    TUmodWriter writer;
-    for (int i = 0; i < entries; ++i)
-        writer.Add("Folder" + std::to_string(i % folders) + "\\Entry" + std::to_string(i) + ".u",
-                   std::string(64 + i % 200, 'x'));
-    return writer.Build();
-}
-
-void BenchTree(const std::string& folder) {
-    std::printf("Opening and showing an archive: open, entry names and folder tree (best of 3)\n");
-    double perEntry[2] = {};
-    const int sizes[2] = {10000, 100000};
-    for (int i = 0; i < 2; ++i) {
-        const std::string path = folder + "/tree" + std::to_string(sizes[i]) + ".umod";
-        WriteBytes(path, ArchiveIn(sizes[i], sizes[i] / 50));
-        const double seconds = BestOf(3, [&] {
-            TUMOD archive;
-            archive.Open(path);
-            TFolderTree tree;
-            tree.BuildFolderTree("tree.umod", EntryNames(archive));
-        });
-        perEntry[i] = seconds / sizes[i];
-        std::printf("  %6d entries in %4d folders: %8.2f ms, %6.0f ns per entry\n", sizes[i], sizes[i] / 50,
-                    seconds * 1e3, perEntry[i] * 1e9);
-    }
-    std::printf("  cost per entry, 100,000 / 10,000: %.2f (linear: about 1)\n\n", perEntry[1] / perEntry[0]);
 }
 
 void BenchList(const std::string& folder) {
