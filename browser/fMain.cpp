@@ -769,7 +769,10 @@ void TfrmMain::btnBrowseClick() {
     dialog.setOption(QFileDialog::ShowDirsOnly);
     dialog.setLabelText(QFileDialog::LookIn, FFolderDialogPrompt);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
-    const QString folder = dialog.selectedFiles().first();
+    ChooseDestination(dialog.selectedFiles().first());
+}
+
+void TfrmMain::ChooseDestination(const QString& folder) {
     if (cmbDestFolder->findText(folder, Qt::MatchExactly | Qt::MatchCaseSensitive) < 0) cmbDestFolder->addItem(folder);
     cmbDestFolder->setEditText(folder);
 }

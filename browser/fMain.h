@@ -49,6 +49,9 @@ public:
     // What a bulk extraction of the given mode reads from the window.
     TExtractRequest ExtractRequestFor(TExtractMode mode) const;
     void actExtractAllExecute(QAction* action);
+    // A folder chosen with the browse button: added to the history unless it
+    // is there already, and shown in the destination box.
+    void ChooseDestination(const QString& folder);
     // Files dropped on the window: the first is opened, the others ignored.
     void DropFileArea1DropFiles(const QStringList& files);
 

@@ -1,6 +1,7 @@
 #include "TestHelpers.h"
 #include "platform/Exception.h"
 #include "platform/Paths.h"
+#include "platform/WebAddress.h"
 
 #include <filesystem>
 #include <gmock/gmock.h>
@@ -82,6 +83,18 @@ TEST(Paths, JoinEntryPathRefusesNamesThatLeaveTheFolder) {
             EXPECT_EQ(JoinEntryPath("/dest", c.entry), "/dest\\" + c.entry);
         }
     }
+}
+
+TEST(WebAddress, OnlyWebAndMailAddressesAreOpened) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"http://mod.example/", "http://mod.example/"},   {"HTTPS://Mod.Example", "HTTPS://Mod.Example"},
+        {"ftp://files.example", "ftp://files.example"},   {"mailto:me@mod.example", "mailto:me@mod.example"},
+        {"www.mod.example", "http://www.mod.example"},    {" http://x.example ", "http://x.example"},
+        {"file:///etc/passwd", ""},                        {"/usr/bin/xterm", ""},
+        {"C:\\Windows\\evil.exe", ""},                   {"javascript:alert(1)", ""},
+        {"", ""},                                          {"http://", ""},
+    };
+    for (const auto& [text, opened] : cases) EXPECT_EQ(WebAddressToOpen(text), opened) << text;
 }
 
 }  // namespace

@@ -186,6 +186,18 @@ TEST_F(MainWindow, TypedKeysNeverChangeTheDestination) {
     EXPECT_FALSE(FWindow.btnBrowse->isEnabled());
 }
 
+TEST_F(MainWindow, TheHistoryNeverHoldsAFolderTwice) {
+    FWindow.AddDestinationHistory("/b");
+    FWindow.AddDestinationHistory("/c");
+    FWindow.ChooseDestination("/c");
+    EXPECT_EQ(FWindow.cmbDestFolder->currentText(), "/c");
+    FWindow.ChooseDestination("/a");
+    FWindow.ChooseDestination("/a");
+    FWindow.ChooseDestination("/A");
+    EXPECT_THAT(FWindow.DestinationHistory(), ElementsAre("/b", "/c", "/a", "/A"));
+    EXPECT_EQ(FWindow.DestinationText(), "/A");
+}
+
 class TSilentProgress : public TExtractProgress {
 public:
     void Begin() override {}
