@@ -16,6 +16,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QElapsedTimer>
+#include <QFrame>
 #include <QMimeData>
 #include <QTableWidget>
 #include <QFileDialog>
@@ -48,6 +49,17 @@ QStringList NameFilters(const QString& filter) {
     for (int i = 0; i + 1 < parts.size(); i += 2)
         filters << parts[i] + " (" + QString(parts[i + 1]).replace(';', ' ') + ")";
     return filters;
+}
+
+// The panes' flat borders in the border colour.
+QFrame* BorderedPane(QWidget* parent, const char* name) {
+    auto* pane = new QFrame(parent);
+    pane->setObjectName(name);
+    pane->setFrameStyle(QFrame::Box | QFrame::Plain);
+    QPalette border = pane->palette();
+    border.setColor(QPalette::WindowText, kBorder);
+    pane->setPalette(border);
+    return pane;
 }
 
 QLabel* ValueLabel(QWidget* parent) {
@@ -329,12 +341,11 @@ QWidget* TfrmMain::CreateWorkArea() {
 }
 
 QWidget* TfrmMain::CreateFolderPane() {
-    FlatPanel2 = new QWidget(this);
-    FlatPanel2->setObjectName("FlatPanel2");
+    FlatPanel2 = BorderedPane(this, "FlatPanel2");
     FlatPanel2->setMinimumWidth(200);
     FlatPanel2->setMaximumWidth(400);
     auto* layout = new QVBoxLayout(FlatPanel2);
-    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setContentsMargins(1, 1, 1, 1);
     layout->setSpacing(0);
     layout->addWidget(CreateHeader(lblFolder, "Folders"));
     auto* tree = new TFolderTreeView(FlatPanel2);
@@ -353,7 +364,6 @@ QWidget* TfrmMain::CreateFolderPane() {
     });
     layout->addWidget(FolderTree, 1);
     layout->addWidget(CreateInformationPanel());
-    FlatPanel2->setStyleSheet(QString("#FlatPanel2 { border: 1px solid %1; }").arg(kBorder.name()));
     return FlatPanel2;
 }
 
@@ -405,10 +415,9 @@ QWidget* TfrmMain::CreateInformationPanel() {
 }
 
 QWidget* TfrmMain::CreateFilePane() {
-    auto* pane = new QWidget(this);
-    pane->setObjectName("FilePane");
+    QFrame* pane = BorderedPane(this, "FilePane");
     auto* layout = new QVBoxLayout(pane);
-    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setContentsMargins(1, 1, 1, 1);
     layout->setSpacing(0);
     layout->addWidget(CreateHeader(lblFiles, "Files"));
     auto* list = new TFileListView(pane);
@@ -448,7 +457,6 @@ QWidget* TfrmMain::CreateFilePane() {
     progress->addWidget(FlatProgressBar1);
     Panel3->hide();
     layout->addWidget(Panel3);
-    pane->setStyleSheet(QString("#FilePane { border: 1px solid %1; }").arg(kBorder.name()));
     return pane;
 }
 
