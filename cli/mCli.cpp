@@ -215,15 +215,17 @@ std::string NoDestinationMessage() {
 }
 
 // The named entries as file-list rows, one per distinct name, in index order.
+// A name may be given as stored or as shown, in any ASCII letter case.
 std::vector<TSelectedRow> RowsNamed(const std::vector<std::string>& entryNames,
                                     const std::vector<std::string>& wanted) {
+    std::set<std::string> names;
+    for (const std::string& name : wanted) names.insert(LowerAscii(name));
     std::vector<TSelectedRow> rows;
     std::set<std::string> taken;
     for (const std::string& name : entryNames) {
-        const bool named = std::any_of(wanted.begin(), wanted.end(), [&](const std::string& w) {
-            return SameTextAscii(w, name) || SameTextAscii(w, DisplayText(name));
-        });
-        if (named && taken.insert(LowerAscii(name)).second) rows.push_back({EntryCaption(name), EntryFolder(name)});
+        const std::string lower = LowerAscii(name);
+        const bool named = names.count(lower) || names.count(LowerAscii(DisplayText(name)));
+        if (named && taken.insert(lower).second) rows.push_back({EntryCaption(name), EntryFolder(name)});
     }
     return rows;
 }
