@@ -87,18 +87,22 @@ void DrawMagnifier(QPainter& p) {
 
 void DrawGear(QPainter& p) {
     QPainterPath gear;
+    gear.addEllipse(QPointF(8, 8), 4.6, 4.6);
     for (int i = 0; i < 8; ++i) {
         QTransform turn;
         turn.translate(8, 8);
-        turn.rotate(i * 45);
-        gear.addPolygon(turn.map(QPolygonF(QRectF(-1.5, -7, 3, 4))));
+        turn.rotate(i * 45 + 22.5);
+        QPainterPath tooth;
+        tooth.addRoundedRect(QRectF(-1.3, -7.2, 2.6, 4), 0.6, 0.6);
+        gear = gear.united(turn.map(tooth));
     }
-    gear.addEllipse(QPointF(8, 8), 5, 5);
-    gear = gear.simplified();
     QPainterPath hole;
-    hole.addEllipse(QPointF(8, 8), 2, 2);
-    p.setPen(Outline(kGrey.darker(180)));
-    p.setBrush(QColor(150, 160, 175));
+    hole.addEllipse(QPointF(8, 8), 1.9, 1.9);
+    QLinearGradient steel(0, 1, 0, 15);
+    steel.setColorAt(0, QColor(150, 162, 180));
+    steel.setColorAt(1, QColor(84, 98, 120));
+    p.setPen(Qt::NoPen);
+    p.setBrush(steel);
     p.drawPath(gear.subtracted(hole));
 }
 
