@@ -187,7 +187,7 @@ public:
 
 void BenchBulkExtraction(const std::string& folder) {
     constexpr int kFiles = 20000;
-    std::printf("Extracting %d small entries in 400 folders, against GNU tar on the same files (best of 3)\n",
+    std::printf("Extracting %d small entries in 400 folders, against GNU tar on the same files (best of 5)\n",
                 kFiles);
     const std::string path = folder + "/bulk.umod";
     WriteBytes(path, ArchiveIn(kFiles, 400));
@@ -197,21 +197,29 @@ void BenchBulkExtraction(const std::string& folder) {
     request.EntryNames = EntryNames(archive);
     TNoProgress progress;
     request.Destination = folder + "/out";
-    const auto extractAll = [&](TExtractMode mode) {
-        request.Mode = mode;
-        return BestOf(3, [&] { ExtractFiles(request, archive, progress); }, [&] { EmptyFolder(folder + "/out"); });
-    };
-    const double all = extractAll(emAll);
-    for (const std::string& name : request.EntryNames) request.SelectedRows.push_back({EntryCaption(name), EntryFolder(name)});
-    const double selected = extractAll(emFiles);
-    request.Mode = emFiles;
-    const double selecting = BestOf(3, [&] { EntriesToExtract(request); });
-    std::printf("  choosing the entries of 20000 selected rows: %.1f ms\n", selecting * 1e3);
+    std::vector<TSelectedRow> everyRow;
+    for (const std::string& name : request.EntryNames) everyRow.push_back({EntryCaption(name), EntryFolder(name)});
 
+    // Warm up, then take turns so that all three meet the same disk state.
     const std::string tarFile = folder + "/bulk.tar";
+    EmptyFolder(folder + "/out");
+    ExtractFiles(request, archive, progress);
     std::system(("tar -cf '" + tarFile + "' -C '" + folder + "/out' .").c_str());
     const std::string untar = "tar -xf '" + tarFile + "' -C '" + folder + "/tar'";
-    const double tar = BestOf(3, [&] { std::system(untar.c_str()); }, [&] { EmptyFolder(folder + "/tar"); });
+    double all = 1e9, selected = 1e9, tar = 1e9;
+    for (int run = 0; run < 5; ++run) {
+        request.Mode = emAll;
+        request.SelectedRows.clear();
+        all = std::min(all, BestOf(1, [&] { ExtractFiles(request, archive, progress); },
+                                   [&] { EmptyFolder(folder + "/out"); }));
+        request.Mode = emFiles;
+        request.SelectedRows = everyRow;
+        selected = std::min(selected, BestOf(1, [&] { ExtractFiles(request, archive, progress); },
+                                             [&] { EmptyFolder(folder + "/out"); }));
+        tar = std::min(tar, BestOf(1, [&] { std::system(untar.c_str()); }, [&] { EmptyFolder(folder + "/tar"); }));
+    }
+    const double selecting = BestOf(3, [&] { EntriesToExtract(request); });
+    std::printf("  choosing the entries of 20000 selected rows: %.1f ms\n", selecting * 1e3);
     std::printf("  Extract All:                %8.0f ms, %6.0f files/s\n", all * 1e3, kFiles / all);
     std::printf("  all %d files selected:   %8.0f ms, %6.0f files/s\n", kFiles, selected * 1e3, kFiles / selected);
     std::printf("  tar -xf:                    %8.0f ms, %6.0f files/s\n", tar * 1e3, kFiles / tar);
