@@ -853,24 +853,32 @@ bool TfrmMain::IsMaximized() const {
     return isMaximized();
 }
 
+// The bounds are those of the normal window, also while it is maximized.
+// Left and top count the window frame, as the position that restores them.
 void TfrmMain::RestoreNormalState() {
+    FRestoredBounds = normalGeometry();
     showNormal();
 }
 
+QRect TfrmMain::NormalBounds() const {
+    if (FRestoredBounds.isValid()) return FRestoredBounds;
+    return isMaximized() ? normalGeometry() : geometry();
+}
+
 int TfrmMain::WindowLeft() const {
-    return (isMaximized() ? normalGeometry() : geometry()).x();
+    return NormalBounds().x() - (geometry().x() - frameGeometry().x());
 }
 
 int TfrmMain::WindowTop() const {
-    return (isMaximized() ? normalGeometry() : geometry()).y();
+    return NormalBounds().y() - (geometry().y() - frameGeometry().y());
 }
 
 int TfrmMain::WindowWidth() const {
-    return (isMaximized() ? normalGeometry() : geometry()).width();
+    return NormalBounds().width();
 }
 
 int TfrmMain::WindowHeight() const {
-    return (isMaximized() ? normalGeometry() : geometry()).height();
+    return NormalBounds().height();
 }
 
 int TfrmMain::FolderView() const {

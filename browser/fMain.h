@@ -135,6 +135,7 @@ private:
     void FileListContextPopup(const QPoint& position);
     void ListCurrentFolder();
     void AdjustLayout();
+    QRect NormalBounds() const;
     void actOpenExecute();
     void btnBrowseClick();
     void actHelpExecute();
@@ -145,6 +146,7 @@ private:
     TFolderTree FTree;
     mutable TFileList FFiles;
     bool FShown = false;
+    QRect FRestoredBounds;  // the normal bounds, once a save has left the maximized state
     TStartSteps FLoadImages;
     QString FOpenFilter;
     QString FOpenDialogTitle;

@@ -198,6 +198,21 @@ TEST_F(MainWindow, TheHistoryNeverHoldsAFolderTwice) {
     EXPECT_EQ(FWindow.DestinationText(), "/A");
 }
 
+TEST_F(MainWindow, AMaximizedWindowSavesItsNormalBounds) {
+    FWindow.SetMaximized(false);
+    FWindow.resize(700, 500);
+    FWindow.move(10, 20);
+    QApplication::processEvents();
+    FWindow.SetMaximized(true);
+    QApplication::processEvents();
+    SaveSettings(FWindow);
+    const std::string settings = ReadBytes(FFolder / "Tarnwick.ini");
+    EXPECT_NE(settings.find("bMaximized=True"), std::string::npos);
+    EXPECT_NE(settings.find("HWndSize=700,500"), std::string::npos) << settings;
+    EXPECT_NE(settings.find("HWndPos=10,20"), std::string::npos) << settings;
+    EXPECT_FALSE(FWindow.isMaximized());
+}
+
 class TSilentProgress : public TExtractProgress {
 public:
     void Begin() override {}
