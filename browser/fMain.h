@@ -37,10 +37,6 @@ public:
     // archive shown before stays.
     bool OpenUMod(const QString& path);
     const QString& CurrentUMod() const { return FCurrentUMod; }
-    const TUMOD* UMod() const { return FUMod.get(); }
-    const std::vector<std::string>& EntryNamesList() const { return FEntryNames; }
-    const TFolderTree& Tree() const { return FTree; }
-    const TFileList& Files() const { return FFiles; }
 
     // Sets the command states from the file list's first selected item.
     void UpdateFileCommands();
@@ -56,7 +52,6 @@ public:
     void DropFileArea1DropFiles(const QStringList& files);
 
     TFXImageList& TreeImages() { return *FTreeImages; }
-    TFXImageList& MenuImages() { return *FMenuImages; }
     void SetMenuImages(const QPixmap& strip);
     void SetBrowseGlyph(const QPixmap& glyphs);
 

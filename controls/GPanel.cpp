@@ -64,11 +64,6 @@ void TGPanel::SetBevels(TBevelCut inner, TBevelCut outer, int width) {
     update();
 }
 
-void TGPanel::SetCaption(const QString& caption) {
-    FCaption = caption;
-    update();
-}
-
 int TGPanel::BevelExtent() const {
     return (FBevelInner != TBevelCut::None ? FBevelWidth : 0) + (FBevelOuter != TBevelCut::None ? FBevelWidth : 0);
 }
@@ -89,8 +84,6 @@ void TGPanel::paintEvent(QPaintEvent*) {
         painter.drawLine(edge.topRight(), edge.bottomRight());
         inset += FBevelWidth;
     }
-    painter.setPen(palette().color(QPalette::WindowText));
-    painter.drawText(rect(), Qt::AlignCenter, FCaption);
     if (FActive) PaintGradient(painter);
 }
 

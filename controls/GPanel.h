@@ -41,8 +41,6 @@ public:
     int Percent() const { return FPercent; }
     void SetPercent(int percent);
     void SetBevels(TBevelCut inner, TBevelCut outer, int width = 1);
-    void SetCaption(const QString& caption);
-    QString Caption() const { return FCaption; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -61,5 +59,4 @@ private:
     TBevelCut FBevelInner = TBevelCut::None;
     TBevelCut FBevelOuter = TBevelCut::Raised;
     int FBevelWidth = 1;
-    QString FCaption;
 };

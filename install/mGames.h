@@ -24,7 +24,6 @@ public:
     void ChangeGame(size_t index, const std::string& name, const std::string& folder);
     void DeleteGame(size_t index);
     void DeleteAllGames();
-    void Append(TGameEntry entry) { FEntries.push_back(std::move(entry)); }
 
 private:
     void Sort();

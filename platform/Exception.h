@@ -8,7 +8,6 @@
 class Exception : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
-    std::string Message() const { return what(); }
 };
 
 // Raises the platform's error for a failed file operation, e.g.
