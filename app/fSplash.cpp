@@ -51,12 +51,8 @@ TfrmSplash::TfrmSplash(QWidget* parent) : QDialog(parent) {
     Button1->hide();
     connect(Button1, &QPushButton::clicked, this, &QDialog::accept);
     FormCreate();
-    RegisterLanguageWindow(this);
 }
 
-TfrmSplash::~TfrmSplash() {
-    UnregisterLanguageWindow(this);
-}
 
 void TfrmSplash::FormCreate() {
     const TResourceLibrary library;

@@ -13,7 +13,6 @@ class TfrmSplash : public QDialog, public TLanguageWindow {
 
 public:
     explicit TfrmSplash(QWidget* parent = nullptr);
-    ~TfrmSplash() override;
 
     // Borderless in the centre of the screen for two seconds; nothing else
     // runs meanwhile.

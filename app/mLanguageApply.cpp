@@ -30,20 +30,22 @@ QString Shown(const std::string& stored) {
     return QString::fromStdString(DisplayText(stored));
 }
 
-void RegisterLanguageWindow(TLanguageWindow* window) {
-    Windows().push_back(window);
-    std::stable_sort(Windows().begin(), Windows().end(),
-                     [](const TLanguageWindow* a, const TLanguageWindow* b) { return OrderOf(a) < OrderOf(b); });
+TLanguageWindow::TLanguageWindow() {
+    Windows().push_back(this);
 }
 
-void UnregisterLanguageWindow(TLanguageWindow* window) {
-    Windows().erase(std::remove(Windows().begin(), Windows().end(), window), Windows().end());
+TLanguageWindow::~TLanguageWindow() {
+    Windows().erase(std::remove(Windows().begin(), Windows().end(), this), Windows().end());
 }
 
 void ApplyLanguage(const std::string& name, bool store) {
     if (!LanguageFileExists(name)) return;
     const TProfileFile file(LanguageFilePath(name));
-    for (TLanguageWindow* window : Windows())
+    // The sections in their fixed order, whatever the order of creation.
+    std::vector<TLanguageWindow*> windows = Windows();
+    std::stable_sort(windows.begin(), windows.end(),
+                     [](const TLanguageWindow* a, const TLanguageWindow* b) { return OrderOf(a) < OrderOf(b); });
+    for (TLanguageWindow* window : windows)
         for (const TLanguageTarget& target : window->LanguageTargets())
             target.Set(Shown(file.ReadString(window->LanguageSection(), target.Key)));
     if (store) TProfileFile(SettingsFilePath()).WriteString("Main", "Language", name);

@@ -15,17 +15,18 @@ struct TLanguageTarget {
 };
 using TLanguageTargets = std::vector<TLanguageTarget>;
 
-// A window whose texts come from a section of the language file.
+// A window whose texts come from a section of the language file. Every
+// such window is known to ApplyLanguage from its creation to its end.
 class TLanguageWindow {
 public:
-    virtual ~TLanguageWindow() = default;
+    TLanguageWindow();
+    virtual ~TLanguageWindow();
+    TLanguageWindow(const TLanguageWindow&) = delete;
+    TLanguageWindow& operator=(const TLanguageWindow&) = delete;
+
     virtual const char* LanguageSection() const = 0;
     virtual TLanguageTargets LanguageTargets() = 0;
 };
-
-// The windows ApplyLanguage reaches; each registers itself when created.
-void RegisterLanguageWindow(TLanguageWindow* window);
-void UnregisterLanguageWindow(TLanguageWindow* window);
 
 // Puts the texts of language `name` on every window, in the fixed order of
 // the sections; a key missing from the file blanks its target. With `store`

@@ -68,12 +68,8 @@ TfrmPlayer::TfrmPlayer(QWidget* parent) : QDialog(parent) {
     btnClose = new QPushButton(this);
     btnClose->setGeometry(240, 56, 73, 25);
     connect(btnClose, &QPushButton::clicked, this, &QDialog::reject);
-    RegisterLanguageWindow(this);
 }
 
-TfrmPlayer::~TfrmPlayer() {
-    UnregisterLanguageWindow(this);
-}
 
 TLanguageTargets TfrmPlayer::LanguageTargets() {
     return {

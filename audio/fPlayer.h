@@ -16,7 +16,6 @@ class TfrmPlayer : public QDialog, public TLanguageWindow {
 
 public:
     explicit TfrmPlayer(QWidget* parent = nullptr);
-    ~TfrmPlayer() override;
 
     const char* LanguageSection() const override { return "frmPlayer"; }
     TLanguageTargets LanguageTargets() override;

@@ -164,12 +164,8 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent) {
     resize(640, 480);
     setMinimumSize(640, 480);
     setAcceptDrops(true);
-    RegisterLanguageWindow(this);
 }
 
-TfrmMain::~TfrmMain() {
-    UnregisterLanguageWindow(this);
-}
 
 void TfrmMain::CreateActions() {
     const auto make = [this](const char* name, const QString& caption, bool enabled, int tag = -1) {

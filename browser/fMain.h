@@ -31,7 +31,6 @@ class TfrmMain : public QMainWindow, public TSettingsTarget, public TLanguageWin
 
 public:
     explicit TfrmMain(QWidget* parent = nullptr);
-    ~TfrmMain() override;
 
     // Opens an archive; on failure the reader's message is shown and the
     // archive shown before stays.

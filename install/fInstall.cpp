@@ -62,12 +62,8 @@ TfrmInstall::TfrmInstall(std::function<QString()> currentUMod, QWidget* parent)
     connect(GameListBox, &QComboBox::activated, this, [this] { Button2->setEnabled(true); });
     connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
     connect(btnClose, &QPushButton::clicked, this, &QDialog::reject);
-    RegisterLanguageWindow(this);
 }
 
-TfrmInstall::~TfrmInstall() {
-    UnregisterLanguageWindow(this);
-}
 
 void TfrmInstall::SetPictures(const QPixmap& install, const QPixmap& gameFolder) {
     Image1->setPixmap(LimeTransparent(install));

@@ -16,7 +16,6 @@ class TfrmInstall : public QDialog, public TLanguageWindow {
 public:
     // `currentUMod` gives the path of the open archive when Install is pressed.
     TfrmInstall(std::function<QString()> currentUMod, QWidget* parent = nullptr);
-    ~TfrmInstall() override;
 
     void SetPictures(const QPixmap& install, const QPixmap& gameFolder);
 

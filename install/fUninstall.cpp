@@ -37,12 +37,8 @@ TfrmUninstall::TfrmUninstall(QWidget* parent) : QDialog(parent) {
     btnClose = new QPushButton("btnClose", this);
     btnClose->setGeometry(313, 221, 80, 25);
     connect(btnClose, &QPushButton::clicked, this, &QDialog::reject);
-    RegisterLanguageWindow(this);
 }
 
-TfrmUninstall::~TfrmUninstall() {
-    UnregisterLanguageWindow(this);
-}
 
 TLanguageTargets TfrmUninstall::LanguageTargets() {
     return {

@@ -16,7 +16,6 @@ class TfrmUninstall : public QDialog, public TLanguageWindow {
 
 public:
     explicit TfrmUninstall(QWidget* parent = nullptr);
-    ~TfrmUninstall() override;
 
     const char* LanguageSection() const override { return "frmUninstall"; }
     TLanguageTargets LanguageTargets() override;

@@ -65,12 +65,8 @@ TfrmOptions::TfrmOptions(QWidget* parent) : QDialog(parent) {
     for (QPushButton* button : {Button1, Button2, btnApply}) buttons->addWidget(button);
     layout->addLayout(buttons);
     connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
-    RegisterLanguageWindow(this);
 }
 
-TfrmOptions::~TfrmOptions() {
-    UnregisterLanguageWindow(this);
-}
 
 QWidget* TfrmOptions::CreateGeneralPage() {
     auto* page = new QWidget(this);

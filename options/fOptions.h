@@ -19,7 +19,6 @@ class TfrmOptions : public QDialog, public TLanguageWindow {
 
 public:
     explicit TfrmOptions(QWidget* parent = nullptr);
-    ~TfrmOptions() override;
 
     void SetPictures(const QPixmap& options, const QPixmap& additional, const QPixmap& games);
     void SetBrowseGlyph(const QPixmap& glyphs);

@@ -44,12 +44,8 @@ TfrmPreview::TfrmPreview(QWidget* parent) : QDialog(parent) {
         SynMemo1->setLineWrapMode(wrap ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
     });
     connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
-    RegisterLanguageWindow(this);
 }
 
-TfrmPreview::~TfrmPreview() {
-    UnregisterLanguageWindow(this);
-}
 
 void TfrmPreview::SetPicture(const QPixmap& picture) {
     Image1->setPixmap(LimeTransparent(picture));

@@ -15,7 +15,6 @@ class TfrmPreview : public QDialog, public TLanguageWindow {
 
 public:
     explicit TfrmPreview(QWidget* parent = nullptr);
-    ~TfrmPreview() override;
 
     void SetPicture(const QPixmap& picture);
 

@@ -32,12 +32,8 @@ TfrmUModInfo::TfrmUModInfo(QWidget* parent) : QDialog(parent) {
     btnClose = new QPushButton(this);
     btnClose->setGeometry(278, 368, 75, 25);
     connect(btnClose, &QPushButton::clicked, this, &QDialog::reject);
-    RegisterLanguageWindow(this);
 }
 
-TfrmUModInfo::~TfrmUModInfo() {
-    UnregisterLanguageWindow(this);
-}
 
 TLanguageTargets TfrmUModInfo::LanguageTargets() {
     return {

@@ -14,7 +14,6 @@ class TfrmUModInfo : public QDialog, public TLanguageWindow {
 
 public:
     explicit TfrmUModInfo(QWidget* parent = nullptr);
-    ~TfrmUModInfo() override;
 
     const char* LanguageSection() const override { return "frmUModInfo"; }
     TLanguageTargets LanguageTargets() override;
