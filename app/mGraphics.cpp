@@ -66,6 +66,13 @@ QPixmap LimeTransparent(const QPixmap& bitmap) {
     return image;
 }
 
+QIcon BrowseIcon(const QPixmap& glyphs) {
+    const QPixmap both = LimeTransparent(glyphs);
+    QIcon icon(both.copy(0, 0, 16, 16));
+    icon.addPixmap(both.copy(16, 0, 16, 16), QIcon::Disabled);
+    return icon;
+}
+
 void LoadFonts() {
     for (const char* file : {"/usr/share/wine/fonts/tahoma.ttf", "/usr/share/wine/fonts/tahomabd.ttf"}) {
         const int id = QFile::exists(file) ? QFontDatabase::addApplicationFont(file) : -1;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QFont>
+#include <QIcon>
 #include <QPixmap>
 #include <QString>
 
@@ -38,6 +39,8 @@ void ShowMissingLibrary();
 
 // Pure lime (red 0, green 255, blue 0) drawn as transparent.
 QPixmap LimeTransparent(const QPixmap& bitmap);
+// The browse buttons' icon from the two glyphs side by side: normal, disabled.
+QIcon BrowseIcon(const QPixmap& glyphs);
 
 // Tahoma from the Wine fonts where installed, else the default sans font;
 // Courier New is Liberation Mono.

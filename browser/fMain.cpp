@@ -530,10 +530,7 @@ void TfrmMain::SetMenuImages(const QPixmap& strip) {
 }
 
 void TfrmMain::SetBrowseGlyph(const QPixmap& glyphs) {
-    const QPixmap both = LimeTransparent(glyphs);
-    QIcon icon(both.copy(0, 0, 16, 16));
-    icon.addPixmap(both.copy(16, 0, 16, 16), QIcon::Disabled);
-    btnBrowse->setIcon(icon);
+    btnBrowse->setIcon(BrowseIcon(glyphs));
 }
 
 void TfrmMain::showEvent(QShowEvent* event) {

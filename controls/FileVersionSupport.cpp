@@ -1,11 +1,11 @@
 #include "controls/FileVersionSupport.h"
 
+#include "platform/Streams.h"
+
 #include <cerrno>
 #include <cstring>
 #include <dlfcn.h>
-#include <fstream>
 #include <optional>
-#include <sstream>
 
 namespace {
 
@@ -91,11 +91,9 @@ private:
 }  // namespace
 
 void TFileVersion::LoadFromFile(const std::string& fileName) {
-    std::ifstream file(fileName, std::ios::binary);
-    if (!file) RaiseNoVersion(fileName, errno, std::strerror(errno));
-    std::stringstream bytes;
-    bytes << file.rdbuf();
-    const auto resource = TPEImage(bytes.str()).VersionResource();
+    std::string bytes;
+    if (!TryReadFileBytes(fileName, bytes)) RaiseNoVersion(fileName, errno, std::strerror(errno));
+    const auto resource = TPEImage(std::move(bytes)).VersionResource();
     std::string signatureBytes;
     for (int i = 0; i < 4; ++i) signatureBytes += static_cast<char>((kFixedInfoSignature >> (8 * i)) & 0xFF);
     const size_t signature = resource ? resource->find(signatureBytes) : std::string::npos;

@@ -164,9 +164,7 @@ void TfrmOptions::SetPictures(const QPixmap& options, const QPixmap& additional,
 }
 
 void TfrmOptions::SetBrowseGlyph(const QPixmap& glyphs) {
-    const QPixmap both = LimeTransparent(glyphs);
-    QIcon icon(both.copy(0, 0, 16, 16));
-    icon.addPixmap(both.copy(16, 0, 16, 16), QIcon::Disabled);
+    const QIcon icon = BrowseIcon(glyphs);
     SpeedButton1->setIcon(icon);
     btnAddGamePath->setIcon(icon);
 }

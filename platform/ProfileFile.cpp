@@ -4,8 +4,6 @@
 #include "platform/Paths.h"
 #include "platform/TextCodec.h"
 
-#include <fstream>
-#include <sstream>
 
 namespace {
 
@@ -44,21 +42,10 @@ std::string ValueOf(const std::string& line) {
 }  // namespace
 
 TProfileFile::TProfileFile(std::string path) : FPath(std::move(path)) {
-    std::ifstream file(ToNativePath(FPath), std::ios::binary);
-    if (!file) return;
-    std::stringstream buffer;
-    buffer << file.rdbuf();
-    const std::string text = buffer.str();
+    std::string text;
+    if (!TryReadFileBytes(ToNativePath(FPath), text)) return;  // a missing file reads as empty
     if (text.find("\r\n") == npos && text.find('\n') != npos) FLineBreak = "\n";
-    size_t start = 0;
-    while (start < text.size()) {
-        size_t end = text.find_first_of("\r\n", start);
-        if (end == npos) end = text.size();
-        FLines.push_back(text.substr(start, end - start));
-        start = end;
-        if (start < text.size() && text[start] == '\r') ++start;
-        if (start < text.size() && text[start] == '\n') ++start;
-    }
+    FLines = SplitTextLines(text);
 }
 
 TProfileFile::TLocation TProfileFile::Find(const std::string& section, const std::string& key) const {

@@ -6,6 +6,8 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <fstream>
+#include <iterator>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -106,6 +108,13 @@ size_t TFileReader::ReadDirect(void* buffer, size_t count) {
     FBufferPos = 0;
     FBufferLength = 0;
     return static_cast<size_t>(got);
+}
+
+bool TryReadFileBytes(const std::string& nativePath, std::string& bytes) {
+    std::ifstream file(nativePath, std::ios::binary);
+    if (!file) return false;
+    bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    return !file.bad();
 }
 
 void TMemoryStream::Write(const void* buffer, size_t count) {

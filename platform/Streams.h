@@ -61,6 +61,9 @@ private:
     size_t FBufferLength = 0;
 };
 
+// The whole content of a file; false, with errno set, when it cannot be read.
+bool TryReadFileBytes(const std::string& nativePath, std::string& bytes);
+
 // Something bytes are written to; a refused write is an error.
 class TOutputStream {
 public:

@@ -9,8 +9,6 @@
 #include "umod/ut_umods.h"
 
 #include <cerrno>
-#include <fstream>
-#include <sstream>
 #include <sys/stat.h>
 #include <unordered_map>
 
@@ -46,11 +44,9 @@ bool FolderExists(const std::string& path) {
 std::vector<std::string> ReadLogLines(const std::string& nativePath) {
     struct stat info {};
     if (::stat(nativePath.c_str(), &info) != 0) return {};
-    std::ifstream file(nativePath, std::ios::binary);
-    if (!file) RaiseFileError("Cannot open file", nativePath, errno);
-    std::stringstream text;
-    text << file.rdbuf();
-    return SplitTextLines(text.str());
+    std::string text;
+    if (!TryReadFileBytes(nativePath, text)) RaiseFileError("Cannot open file", nativePath, errno);
+    return SplitTextLines(text);
 }
 
 // Ends the progress display however the run ends.
