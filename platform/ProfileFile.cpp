@@ -39,12 +39,17 @@ std::string ValueOf(const std::string& line) {
     return value;
 }
 
+// A file keeps the line ends it has; a new one gets CR LF.
+std::string LineBreakOf(const std::string& text) {
+    return text.find("\r\n") == npos && text.find('\n') != npos ? "\n" : "\r\n";
+}
+
 }  // namespace
 
 TProfileFile::TProfileFile(std::string path) : FPath(std::move(path)) {
     std::string text;
     if (!TryReadFileBytes(ToNativePath(FPath), text)) return;  // a missing file reads as empty
-    if (text.find("\r\n") == npos && text.find('\n') != npos) FLineBreak = "\n";
+    FLineBreak = LineBreakOf(text);
     FLines = SplitTextLines(text);
 }
 
