@@ -3,6 +3,8 @@
 # Debian packages they need first.
 BUILD ?= build
 WERROR := $(if $(CI),ON,OFF)
+# ccache, where installed, lets several checkouts share compiled objects.
+LAUNCHER := $(if $(shell command -v ccache),-DCMAKE_CXX_COMPILER_LAUNCHER=ccache,)
 
 .PHONY: all deps configure build run test bench clean
 
@@ -12,7 +14,7 @@ deps:
 	@bash scripts/setup-deps.sh
 
 configure: deps
-	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARNWICK_WERROR=$(WERROR)
+	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARNWICK_WERROR=$(WERROR) $(LAUNCHER)
 
 build: configure
 	cmake --build $(BUILD)
