@@ -6,8 +6,6 @@
 #include "platform/TempFolder.h"
 #include "platform/TextCodec.h"
 
-#include <cerrno>
-#include <climits>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -27,31 +25,11 @@ namespace {
 const char* const kMain = "Main";
 const char* const kSettingsFileName = "Tarnwick.ini";
 
-std::string& ProgramFolderOverride() {
-    static std::string folder;
-    return folder;
-}
-
 std::string ConfigHome() {
     const char* xdg = std::getenv("XDG_CONFIG_HOME");
     if (xdg && *xdg) return xdg;
     const char* home = std::getenv("HOME");
     return std::string(home ? home : "") + "/.config";
-}
-
-void RaiseConversionError(const std::string& text, const char* kind) {
-    throw Exception("'" + text + "' is not a valid " + kind + " value");
-}
-
-bool ParseInt(const std::string& text, int& value) {
-    if (text.empty()) return false;
-    errno = 0;
-    char* end = nullptr;
-    const long parsed = std::strtol(text.c_str(), &end, 10);
-    const bool digitsOnly = text.find_first_not_of("+-0123456789") == std::string::npos;
-    if (!digitsOnly || *end != '\0' || errno == ERANGE || parsed < INT_MIN || parsed > INT_MAX) return false;
-    value = static_cast<int>(parsed);
-    return true;
 }
 
 void ReadPair(const TProfileFile& settings, const char* key, TSettingsTarget& target,
@@ -78,17 +56,6 @@ std::string CopyrightLine() {
     return std::string("Copyright \xC2\xA9 ") + MAKER_NAME + ", " + std::to_string(1900 + local.tm_year);
 }
 
-std::string ProgramFolder() {
-    if (!ProgramFolderOverride().empty()) return ProgramFolderOverride();
-    std::error_code error;
-    const fs::path executable = fs::canonical("/proc/self/exe", error);
-    return error ? std::string("./") : executable.parent_path().string() + "/";
-}
-
-void SetProgramFolder(const std::string& folder) {
-    ProgramFolderOverride() = folder.empty() || folder.back() == '/' ? folder : folder + "/";
-}
-
 std::string ChooseSettingsFile(const std::string& programFolder, bool programFolderWritable) {
     const std::string beside = programFolder + kSettingsFileName;
     if (programFolderWritable) return beside;
@@ -108,49 +75,6 @@ std::string SettingsFilePath() {
     const bool writable = ::access(folder.c_str(), W_OK) == 0 &&
                           (::access(beside.c_str(), F_OK) != 0 || ::access(beside.c_str(), W_OK) == 0);
     return ChooseSettingsFile(folder, writable);
-}
-
-TProgramValues& ProgramValues() {
-    static TProgramValues values;
-    return values;
-}
-
-std::string GetField(const std::string& value, const std::string& separator, int n) {
-    size_t start = 0;
-    for (int field = 1; field < n; ++field) {
-        const size_t next = value.find(separator, start);
-        if (next == std::string::npos) return {};
-        start = next + separator.size();
-    }
-    const size_t end = value.find(separator, start);
-    return value.substr(start, end == std::string::npos ? std::string::npos : end - start);
-}
-
-int StrToInt(const std::string& text) {
-    int value = 0;
-    if (!ParseInt(text, value)) RaiseConversionError(text, "integer");
-    return value;
-}
-
-int StrToIntDef(const std::string& text, int defaultValue) {
-    int value = 0;
-    return ParseInt(text, value) ? value : defaultValue;
-}
-
-bool StrToBool(const std::string& text) {
-    if (SameTextAscii(text, "True")) return true;
-    if (SameTextAscii(text, "False")) return false;
-    int number = 0;
-    if (!ParseInt(text, number)) RaiseConversionError(text, "boolean");
-    return number != 0;
-}
-
-bool IsTrueIfTrue(const std::string& text) {
-    return SameTextAscii(text, "True");
-}
-
-bool IsTrueUnlessFalse(const std::string& text) {
-    return text != "False";
 }
 
 std::string OpenFilterOf(const TProfileFile& settings) {

@@ -1,6 +1,8 @@
 #pragma once
 
-#include "install/mGames.h"
+#include "app/mProgramValues.h"
+#include "platform/Conversions.h"
+#include "platform/ProgramFolder.h"
 
 #include <string>
 #include <vector>
@@ -14,38 +16,11 @@ extern const char* const MAKER_WEB_ADDRESS;
 extern const char* const BUILD_TEXT;
 std::string CopyrightLine();
 
-// The folder of the running executable, ending with a slash. Symbolic links
-// to the executable are followed to its real folder.
-std::string ProgramFolder();
-void SetProgramFolder(const std::string& folder);  // for tests and portable set-ups
-
 // Where Tarnwick.ini lives: beside the executable when that folder can be
 // written, else $XDG_CONFIG_HOME/Tarnwick/ (default ~/.config/Tarnwick/),
 // copied there from the program folder the first time.
 std::string SettingsFilePath();
 std::string ChooseSettingsFile(const std::string& programFolder, bool programFolderWritable);
-
-// The values the settings load leaves for the rest of the program.
-struct TProgramValues {
-    bool bNoManifest = false;
-    bool bLogFile = false;
-    std::string Language;
-    std::vector<std::string> ViewableExts;
-    std::string ParamUMod;
-    TGameList Games;
-};
-TProgramValues& ProgramValues();
-
-// The n-th field (from 1) of a value cut at a separator; empty when the value
-// has fewer fields.
-std::string GetField(const std::string& value, const std::string& separator, int n);
-
-// Conversions. The strict ones raise an error naming the rejected value.
-int StrToInt(const std::string& text);
-int StrToIntDef(const std::string& text, int defaultValue);
-bool StrToBool(const std::string& text);
-bool IsTrueIfTrue(const std::string& text);
-bool IsTrueUnlessFalse(const std::string& text);
 
 // What the settings load fills and the settings save reads: the main window.
 class TSettingsTarget {

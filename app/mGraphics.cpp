@@ -1,22 +1,24 @@
 #include "app/mGraphics.h"
 
 #include "app/mFunctions.h"
-#include "browser/fMain.h"
-#include "controls/FXImageList.h"
-#include "install/fInstall.h"
-#include "options/fOptions.h"
 #include "platform/Exception.h"
-#include "viewers/fPreview.h"
 
 #include <QBitmap>
 #include <QFile>
 #include <QFontDatabase>
 #include <QMessageBox>
 #include <QResource>
+#include <algorithm>
+#include <vector>
 
 namespace {
 
 const char* const kRoot = "/TarnwickRes32";
+std::vector<TPictureWindow*>& PictureWindows() {
+    static std::vector<TPictureWindow*> windows;
+    return windows;
+}
+
 QString& TahomaFamily() {
     static QString family;
     return family;
@@ -95,18 +97,18 @@ QFont CourierNewFont(int pointSize) {
     return font;
 }
 
-void LoadImages(TfrmMain& main, TfrmOptions& options, TfrmInstall& install, TfrmPreview& preview) {
-    main.TreeImages().Initialize();
+TPictureWindow::TPictureWindow() {
+    PictureWindows().push_back(this);
+}
+
+TPictureWindow::~TPictureWindow() {
+    PictureWindows().erase(std::remove(PictureWindows().begin(), PictureWindows().end(), this),
+                           PictureWindows().end());
+}
+
+void LoadImages() {
+    for (TPictureWindow* window : PictureWindows()) window->PreparePictures();
     const TResourceLibrary library;
     if (!library.Loaded()) return;
-    main.SetMenuImages(library.Bitmap("MENU"));
-    const QPixmap browse = library.Bitmap("BROWSEFOLDER");
-    main.SetBrowseGlyph(browse);
-    for (const char* icon : {"UMODFILE", "FOLDERCLOSED", "FOLDEROPEN", "UFILE"})
-        main.TreeImages().AddIconFromResource(library.Module(), icon);
-    options.SetPictures(library.Bitmap("MNU_OPTIONS"), library.Bitmap("MNU_ADDITIONAL"),
-                        library.Bitmap("IMG_GAMEINSTALL"));
-    install.SetPictures(library.Bitmap("MNU_INSTALL"), library.Bitmap("LST_GAMEFOLDER"));
-    preview.SetPicture(library.Bitmap("IMG_PREVIEW"));
-    options.SetBrowseGlyph(browse);
+    for (TPictureWindow* window : PictureWindows()) window->TakePictures(library);
 }

@@ -5,11 +5,6 @@
 #include <QPixmap>
 #include <QString>
 
-class TfrmMain;
-class TfrmOptions;
-class TfrmInstall;
-class TfrmPreview;
-
 // The resource library TarnwickRes32.dll: a bundle of the program's pictures.
 // Loading mounts it; the object unloads it again when it goes.
 class TResourceLibrary {
@@ -48,5 +43,19 @@ void LoadFonts();
 QFont TahomaFont(int pixelSize, bool bold = false);
 QFont CourierNewFont(int pointSize);
 
-// Puts the library's pictures into the windows.
-void LoadImages(TfrmMain& main, TfrmOptions& options, TfrmInstall& install, TfrmPreview& preview);
+// A window that shows pictures of the resource library. Every such window is
+// known to LoadImages from its creation to its end, in creation order.
+class TPictureWindow {
+public:
+    TPictureWindow();
+    virtual ~TPictureWindow();
+    TPictureWindow(const TPictureWindow&) = delete;
+    TPictureWindow& operator=(const TPictureWindow&) = delete;
+
+    // What the window needs whether or not the library loads.
+    virtual void PreparePictures() {}
+    virtual void TakePictures(const TResourceLibrary& library) = 0;
+};
+
+// Loads the resource library and hands it to every picture window.
+void LoadImages();

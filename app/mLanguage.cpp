@@ -1,7 +1,8 @@
 #include "app/mLanguage.h"
 
-#include "app/mFunctions.h"
+#include "app/mProgramValues.h"
 #include "platform/Paths.h"
+#include "platform/ProgramFolder.h"
 #include "platform/ProfileFile.h"
 
 #include <map>

@@ -33,9 +33,7 @@ TWindows CreateWindows() {
     windows.frmUModInfo = new TfrmUModInfo(main);
     windows.frmUninstall = new TfrmUninstall(main);
 
-    main->SetStartSteps([windows] {
-        LoadImages(*windows.frmMain, *windows.frmOptions, *windows.frmInstall, *windows.frmPreview);
-    });
+    main->SetStartSteps(LoadImages);
     OpenWith(main->actInstall, windows.frmInstall);
     OpenWith(main->actOptions, windows.frmOptions);
     OpenWith(main->actPreview, windows.frmPreview);

@@ -516,6 +516,17 @@ TLanguageTargets TfrmMain::LanguageTargets() {
     };
 }
 
+void TfrmMain::PreparePictures() {
+    FTreeImages->Initialize();
+}
+
+void TfrmMain::TakePictures(const TResourceLibrary& library) {
+    SetMenuImages(library.Bitmap("MENU"));
+    btnBrowse->setIcon(BrowseIcon(library.Bitmap("BROWSEFOLDER")));
+    for (const char* icon : {"UMODFILE", "FOLDERCLOSED", "FOLDEROPEN", "UFILE"})
+        FTreeImages->AddIconFromResource(library.Module(), icon);
+}
+
 void TfrmMain::SetMenuImages(const QPixmap& strip) {
     FMenuImages->Clear();
     const QPixmap images = LimeTransparent(strip);
@@ -527,10 +538,6 @@ void TfrmMain::SetMenuImages(const QPixmap& strip) {
     for (const auto& [action, index] : imageOf) action->setIcon(QIcon(FMenuImages->Image(index)));
     mnuSave->setIcon(QIcon(FMenuImages->Image(9)));
     ToolButton3->setIcon(QIcon(FMenuImages->Image(9)));
-}
-
-void TfrmMain::SetBrowseGlyph(const QPixmap& glyphs) {
-    btnBrowse->setIcon(BrowseIcon(glyphs));
 }
 
 void TfrmMain::showEvent(QShowEvent* event) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/mFunctions.h"
+#include "app/mGraphics.h"
 #include "app/mLanguageApply.h"
 #include "browser/mTree.h"
 #include "umod/mExtract.h"
@@ -26,7 +27,7 @@ class TFXLine;
 
 // The main window: the open archive as a folder tree, a file list and its
 // manifest values, the destination folder, and every command.
-class TfrmMain : public QMainWindow, public TSettingsTarget, public TLanguageWindow {
+class TfrmMain : public QMainWindow, public TSettingsTarget, public TLanguageWindow, public TPictureWindow {
     Q_OBJECT
 
 public:
@@ -50,9 +51,8 @@ public:
     // Files dropped on the window: the first is opened, the others ignored.
     void DropFileArea1DropFiles(const QStringList& files);
 
-    TFXImageList& TreeImages() { return *FTreeImages; }
-    void SetMenuImages(const QPixmap& strip);
-    void SetBrowseGlyph(const QPixmap& glyphs);
+    void PreparePictures() override;
+    void TakePictures(const TResourceLibrary& library) override;
 
     // Run before the window first shows: the other windows it reaches.
     using TStartSteps = std::function<void()>;
@@ -108,6 +108,7 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
+    void SetMenuImages(const QPixmap& strip);
     void CreateActions();
     void CreateMenus();
     void CreateToolBar();

@@ -65,9 +65,9 @@ TfrmInstall::TfrmInstall(std::function<QString()> currentUMod, QWidget* parent)
 }
 
 
-void TfrmInstall::SetPictures(const QPixmap& install, const QPixmap& gameFolder) {
-    Image1->setPixmap(LimeTransparent(install));
-    Image2->setPixmap(LimeTransparent(gameFolder));
+void TfrmInstall::TakePictures(const TResourceLibrary& library) {
+    Image1->setPixmap(LimeTransparent(library.Bitmap("MNU_INSTALL")));
+    Image2->setPixmap(LimeTransparent(library.Bitmap("LST_GAMEFOLDER")));
 }
 
 TLanguageTargets TfrmInstall::LanguageTargets() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/mGraphics.h"
 #include "app/mLanguageApply.h"
 
 #include <QDialog>
@@ -10,14 +11,14 @@ class QLabel;
 class QPushButton;
 
 // Hands the open archive to a chosen game's setup program.
-class TfrmInstall : public QDialog, public TLanguageWindow {
+class TfrmInstall : public QDialog, public TLanguageWindow, public TPictureWindow {
     Q_OBJECT
 
 public:
     // `currentUMod` gives the path of the open archive when Install is pressed.
     TfrmInstall(std::function<QString()> currentUMod, QWidget* parent = nullptr);
 
-    void SetPictures(const QPixmap& install, const QPixmap& gameFolder);
+    void TakePictures(const TResourceLibrary& library) override;
 
     const char* LanguageSection() const override { return "frmInstall"; }
     TLanguageTargets LanguageTargets() override;

@@ -1,6 +1,6 @@
 #include "install/mGames.h"
 
-#include "app/mFunctions.h"
+#include "platform/Conversions.h"
 #include "platform/Paths.h"
 #include "platform/ProfileFile.h"
 #include "platform/StringCompare.h"

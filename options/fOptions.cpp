@@ -157,14 +157,11 @@ QWidget* TfrmOptions::CreateGamesPage() {
     return page;
 }
 
-void TfrmOptions::SetPictures(const QPixmap& options, const QPixmap& additional, const QPixmap& games) {
-    Image1->setPixmap(LimeTransparent(options));
-    Image2->setPixmap(LimeTransparent(additional));
-    Image3->setPixmap(LimeTransparent(games));
-}
-
-void TfrmOptions::SetBrowseGlyph(const QPixmap& glyphs) {
-    const QIcon icon = BrowseIcon(glyphs);
+void TfrmOptions::TakePictures(const TResourceLibrary& library) {
+    Image1->setPixmap(LimeTransparent(library.Bitmap("MNU_OPTIONS")));
+    Image2->setPixmap(LimeTransparent(library.Bitmap("MNU_ADDITIONAL")));
+    Image3->setPixmap(LimeTransparent(library.Bitmap("IMG_GAMEINSTALL")));
+    const QIcon icon = BrowseIcon(library.Bitmap("BROWSEFOLDER"));
     SpeedButton1->setIcon(icon);
     btnAddGamePath->setIcon(icon);
 }

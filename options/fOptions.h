@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/mGraphics.h"
 #include "app/mLanguageApply.h"
 
 #include <QDialog>
@@ -14,14 +15,13 @@ class QToolButton;
 class QTreeWidget;
 
 // Edits the settings: archive types, switches, language and games.
-class TfrmOptions : public QDialog, public TLanguageWindow {
+class TfrmOptions : public QDialog, public TLanguageWindow, public TPictureWindow {
     Q_OBJECT
 
 public:
     explicit TfrmOptions(QWidget* parent = nullptr);
 
-    void SetPictures(const QPixmap& options, const QPixmap& additional, const QPixmap& games);
-    void SetBrowseGlyph(const QPixmap& glyphs);
+    void TakePictures(const TResourceLibrary& library) override;
 
     const char* LanguageSection() const override { return "frmOptions"; }
     TLanguageTargets LanguageTargets() override;

@@ -47,8 +47,8 @@ TfrmPreview::TfrmPreview(QWidget* parent) : QDialog(parent) {
 }
 
 
-void TfrmPreview::SetPicture(const QPixmap& picture) {
-    Image1->setPixmap(LimeTransparent(picture));
+void TfrmPreview::TakePictures(const TResourceLibrary& library) {
+    Image1->setPixmap(LimeTransparent(library.Bitmap("IMG_PREVIEW")));
 }
 
 TLanguageTargets TfrmPreview::LanguageTargets() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/mGraphics.h"
 #include "app/mLanguageApply.h"
 
 #include <QDialog>
@@ -10,13 +11,13 @@ class QPlainTextEdit;
 class QPushButton;
 
 // Shows one text entry of the open archive read-only, and saves it.
-class TfrmPreview : public QDialog, public TLanguageWindow {
+class TfrmPreview : public QDialog, public TLanguageWindow, public TPictureWindow {
     Q_OBJECT
 
 public:
     explicit TfrmPreview(QWidget* parent = nullptr);
 
-    void SetPicture(const QPixmap& picture);
+    void TakePictures(const TResourceLibrary& library) override;
 
     const char* LanguageSection() const override { return "frmPreview"; }
     TLanguageTargets LanguageTargets() override;

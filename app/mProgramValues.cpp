@@ -1,0 +1,6 @@
+#include "app/mProgramValues.h"
+
+TProgramValues& ProgramValues() {
+    static TProgramValues values;
+    return values;
+}

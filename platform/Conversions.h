@@ -1,0 +1,14 @@
+#pragma once
+
+#include <string>
+
+// The n-th field (from 1) of a value cut at a separator; empty when the value
+// has fewer fields.
+std::string GetField(const std::string& value, const std::string& separator, int n);
+
+// Conversions. The strict ones raise an error naming the rejected value.
+int StrToInt(const std::string& text);
+int StrToIntDef(const std::string& text, int defaultValue);
+bool StrToBool(const std::string& text);
+bool IsTrueIfTrue(const std::string& text);
+bool IsTrueUnlessFalse(const std::string& text);

@@ -1,0 +1,113 @@
+// The layering of the sources: platform, then the archive core, then the
+// models, then the windows. Includes point down only, so no two modules
+// include each other, directly or through others.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <regex>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* const kFolders[] = {"platform", "umod", "browser", "install", "viewers", "audio",
+                                "options",  "controls", "app", "cli"};
+
+struct TModule {
+    std::set<std::string> Includes;  // other modules, as "folder/name"
+};
+
+// Modules by "folder/name"; a header and its source make one module.
+std::map<std::string, TModule> ReadModules() {
+    const std::regex local(R"re(^\s*#\s*include\s*"([a-z]+/[A-Za-z_0-9]+)\.h")re");
+    std::map<std::string, TModule> modules;
+    for (const char* folder : kFolders) {
+        for (const auto& file : fs::directory_iterator(fs::path(TARNWICK_SOURCE_DIR) / folder)) {
+            const std::string ext = file.path().extension().string();
+            if (ext != ".h" && ext != ".cpp") continue;
+            const std::string name = std::string(folder) + "/" + file.path().stem().string();
+            TModule& module = modules[name];
+            std::ifstream in(file.path());
+            std::smatch match;
+            for (std::string line; std::getline(in, line);) {
+                if (std::regex_search(line, match, local) && match[1] != name) module.Includes.insert(match[1]);
+            }
+        }
+    }
+    return modules;
+}
+
+// The modules whose sources a library of the build lists.
+std::set<std::string> LibraryModules(const std::string& library) {
+    std::ifstream in(fs::path(TARNWICK_SOURCE_DIR) / "CMakeLists.txt");
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const size_t start = text.find("add_library(" + library + " ");
+    const std::string block = text.substr(start, text.find(')', start) - start);
+    const std::regex source(R"re(([a-z]+/[A-Za-z_0-9]+)\.cpp)re");
+    std::set<std::string> modules;
+    for (std::sregex_iterator it(block.begin(), block.end(), source), end; it != end; ++it) modules.insert((*it)[1]);
+    return modules;
+}
+
+// The first circle found, as the modules along it; empty when there is none.
+std::vector<std::string> FindCircle(const std::map<std::string, TModule>& modules) {
+    enum class State { New, Open, Done };
+    std::map<std::string, State> state;
+    for (const auto& [start, unused] : modules) {
+        if (state[start] != State::New) continue;
+        std::vector<std::pair<std::string, std::set<std::string>::const_iterator>> path;
+        path.emplace_back(start, modules.at(start).Includes.begin());
+        state[start] = State::Open;
+        while (!path.empty()) {
+            auto& [name, next] = path.back();
+            const auto& includes = modules.at(name).Includes;
+            if (next == includes.end()) {
+                state[name] = State::Done;
+                path.pop_back();
+                continue;
+            }
+            const std::string target = *next++;
+            if (!modules.count(target)) continue;
+            if (state[target] == State::Open) {
+                std::vector<std::string> circle;
+                for (const auto& step : path) circle.push_back(step.first);
+                circle.push_back(target);
+                return circle;
+            }
+            if (state[target] == State::New) {
+                state[target] = State::Open;
+                path.emplace_back(target, modules.at(target).Includes.begin());
+            }
+        }
+    }
+    return {};
+}
+
+std::string Joined(const std::vector<std::string>& names) {
+    std::string text;
+    for (const auto& name : names) text += (text.empty() ? "" : " -> ") + name;
+    return text;
+}
+
+}  // namespace
+
+TEST(Layering, NoModulesIncludeEachOther) {
+    EXPECT_EQ(Joined(FindCircle(ReadModules())), "");
+}
+
+TEST(Layering, CoreModulesNeverIncludeWindows) {
+    const auto modules = ReadModules();
+    const auto core = LibraryModules("tarnwick_core");
+    const auto windows = LibraryModules("tarnwick_windows");
+    ASSERT_FALSE(core.empty());
+    ASSERT_FALSE(windows.empty());
+    for (const auto& name : core)
+        for (const auto& target : modules.at(name).Includes)
+            EXPECT_FALSE(windows.count(target)) << name << " includes " << target;
+}
