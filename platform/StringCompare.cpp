@@ -2,17 +2,73 @@
 
 #include "platform/TextCodec.h"
 
+#include <array>
+#include <cstdint>
+
 namespace {
+
+// Second-level weights; only letters with the same base letter meet here.
+enum TAccent : uint8_t {
+    kNoAccent, kOrdinal, kAcute, kGrave, kCircumflex, kDiaeresis, kTilde, kRing, kStroke, kCedilla, kCaron, kHook,
+};
+
+// A letter of the code page above 127: the ASCII letters it sorts as, in its
+// own case, and its accent.
+struct TCodePageLetter {
+    uint8_t Byte;
+    const char* Base;
+    TAccent Accent;
+};
+
+const TCodePageLetter kCodePageLetters[] = {
+    {0x83, "f", kHook},       {0x8A, "S", kCaron},      {0x8C, "OE", kNoAccent},  {0x8E, "Z", kCaron},
+    {0x9A, "s", kCaron},      {0x9C, "oe", kNoAccent},  {0x9E, "z", kCaron},      {0x9F, "Y", kDiaeresis},
+    {0xAA, "a", kOrdinal},    {0xBA, "o", kOrdinal},
+    {0xC0, "A", kGrave},      {0xC1, "A", kAcute},      {0xC2, "A", kCircumflex}, {0xC3, "A", kTilde},
+    {0xC4, "A", kDiaeresis},  {0xC5, "A", kRing},       {0xC6, "AE", kNoAccent},  {0xC7, "C", kCedilla},
+    {0xC8, "E", kGrave},      {0xC9, "E", kAcute},      {0xCA, "E", kCircumflex}, {0xCB, "E", kDiaeresis},
+    {0xCC, "I", kGrave},      {0xCD, "I", kAcute},      {0xCE, "I", kCircumflex}, {0xCF, "I", kDiaeresis},
+    {0xD0, "D", kStroke},     {0xD1, "N", kTilde},      {0xD2, "O", kGrave},      {0xD3, "O", kAcute},
+    {0xD4, "O", kCircumflex}, {0xD5, "O", kTilde},      {0xD6, "O", kDiaeresis},  {0xD8, "O", kStroke},
+    {0xD9, "U", kGrave},      {0xDA, "U", kAcute},      {0xDB, "U", kCircumflex}, {0xDC, "U", kDiaeresis},
+    {0xDD, "Y", kAcute},      {0xDE, "TH", kNoAccent},  {0xDF, "ss", kNoAccent},
+    {0xE0, "a", kGrave},      {0xE1, "a", kAcute},      {0xE2, "a", kCircumflex}, {0xE3, "a", kTilde},
+    {0xE4, "a", kDiaeresis},  {0xE5, "a", kRing},       {0xE6, "ae", kNoAccent},  {0xE7, "c", kCedilla},
+    {0xE8, "e", kGrave},      {0xE9, "e", kAcute},      {0xEA, "e", kCircumflex}, {0xEB, "e", kDiaeresis},
+    {0xEC, "i", kGrave},      {0xED, "i", kAcute},      {0xEE, "i", kCircumflex}, {0xEF, "i", kDiaeresis},
+    {0xF0, "d", kStroke},     {0xF1, "n", kTilde},      {0xF2, "o", kGrave},      {0xF3, "o", kAcute},
+    {0xF4, "o", kCircumflex}, {0xF5, "o", kTilde},      {0xF6, "o", kDiaeresis},  {0xF8, "o", kStroke},
+    {0xF9, "u", kGrave},      {0xFA, "u", kAcute},      {0xFB, "u", kCircumflex}, {0xFC, "u", kDiaeresis},
+    {0xFD, "y", kAcute},      {0xFE, "th", kNoAccent},  {0xFF, "y", kDiaeresis},
+};
+
+const TCodePageLetter* LetterOf(uint8_t byte) {
+    static const auto byByte = [] {
+        std::array<const TCodePageLetter*, 256> index{};
+        for (const TCodePageLetter& letter : kCodePageLetters) index[letter.Byte] = &letter;
+        return index;
+    }();
+    return byByte[byte];
+}
+
+// The Windows-1252 byte of a code point of the code page's letters, else 0.
+uint8_t CodePageByteOf(char32_t code) {
+    if (code >= 0xA0 && code <= 0xFF) return static_cast<uint8_t>(code);
+    switch (code) {
+        case 0x0152: return 0x8C;
+        case 0x0153: return 0x9C;
+        case 0x0160: return 0x8A;
+        case 0x0161: return 0x9A;
+        case 0x0178: return 0x9F;
+        case 0x017D: return 0x8E;
+        case 0x017E: return 0x9E;
+        case 0x0192: return 0x83;
+        default: return 0;
+    }
+}
 
 bool IsIgnored(char c) {
     return c == '-' || c == '\'';
-}
-
-std::string WithoutIgnored(const std::string& text) {
-    std::string out;
-    for (char c : text)
-        if (!IsIgnored(c)) out += c;
-    return out;
 }
 
 // The primary weight of a byte: symbols, then digits, then letters, then the
@@ -29,28 +85,90 @@ int Sign(int value) {
     return (value > 0) - (value < 0);
 }
 
-int ComparePrimary(const std::string& a, const std::string& b) {
-    for (size_t i = 0; i < a.size() && i < b.size(); ++i)
-        if (Weight(a[i]) != Weight(b[i])) return Sign(Weight(a[i]) - Weight(b[i]));
-    return Sign(static_cast<int>(a.size()) - static_cast<int>(b.size()));
-}
+struct TSortElement {
+    int Primary;
+    TAccent Accent;
+    bool Upper;
+};
 
-int CompareCase(const std::string& a, const std::string& b) {
-    for (size_t i = 0; i < a.size() && i < b.size(); ++i) {
-        const bool lowerA = a[i] >= 'a' && a[i] <= 'z';
-        const bool lowerB = b[i] >= 'a' && b[i] <= 'z';
-        if (a[i] != b[i] && lowerA != lowerB) return lowerA ? -1 : 1;
+// Reads a string as the sequence it sorts by: ignored characters left out,
+// code page letters as their base letters.
+class TSortElements {
+public:
+    explicit TSortElements(const std::string& text) : FText(text) {}
+
+    bool Next(TSortElement& element) {
+        if (*FExpansion) {
+            element = PlainElement(*FExpansion++);
+            return true;
+        }
+        while (FPosition < FText.size() && IsIgnored(FText[FPosition])) ++FPosition;
+        if (FPosition == FText.size()) return false;
+        const bool ascii = static_cast<uint8_t>(FText[FPosition]) < 0x80;
+        const TCodePageLetter* letter = ascii ? nullptr : LetterAtPosition();
+        if (!letter) {
+            element = PlainElement(FText[FPosition++]);
+            return true;
+        }
+        element = PlainElement(letter->Base[0]);
+        element.Accent = letter->Accent;
+        FExpansion = letter->Base + 1;
+        return true;
     }
-    return 0;
+
+private:
+    static TSortElement PlainElement(char c) {
+        return {Weight(c), kNoAccent, c >= 'A' && c <= 'Z'};
+    }
+
+    // The code page letter at the read position, moving past it; else null.
+    const TCodePageLetter* LetterAtPosition() {
+        const auto lead = static_cast<uint8_t>(FText[FPosition]);
+        // Most names are ASCII; only those with other bytes need the check.
+        if (FEncoding == kUnchecked) FEncoding = IsValidUtf8(FText) ? kUtf8 : kCodePage;
+        if (FEncoding == kCodePage) {
+            const TCodePageLetter* letter = LetterOf(lead);
+            if (letter) ++FPosition;
+            return letter;
+        }
+        // All letters of the code page are two-byte sequences in UTF-8.
+        if ((lead & 0xE0) != 0xC0) return nullptr;
+        const auto trail = static_cast<uint8_t>(FText[FPosition + 1]);
+        const uint8_t byte = CodePageByteOf(static_cast<char32_t>((lead & 0x1F) << 6 | (trail & 0x3F)));
+        const TCodePageLetter* letter = byte ? LetterOf(byte) : nullptr;
+        if (letter) FPosition += 2;
+        return letter;
+    }
+
+    enum TEncoding : uint8_t { kUnchecked, kUtf8, kCodePage };
+
+    const std::string& FText;
+    TEncoding FEncoding = kUnchecked;
+    size_t FPosition = 0;
+    const char* FExpansion = "";
+};
+
+// Rules 1 to 4 in one pass: the first primary difference decides at once,
+// the first accent and case differences only when the primaries all tie.
+int CompareSortElements(const std::string& a, const std::string& b) {
+    TSortElements readerA(a), readerB(b);
+    int byAccent = 0, byCase = 0;
+    TSortElement x{}, y{};
+    for (;;) {
+        const bool moreA = readerA.Next(x);
+        const bool moreB = readerB.Next(y);
+        if (moreA != moreB) return moreA ? 1 : -1;
+        if (!moreA) return byAccent ? byAccent : byCase;
+        if (x.Primary != y.Primary) return Sign(x.Primary - y.Primary);
+        if (!byAccent) byAccent = Sign(x.Accent - y.Accent);
+        if (!byCase && x.Upper != y.Upper) byCase = x.Upper ? 1 : -1;
+    }
 }
 
 }  // namespace
 
 int lstrcmpA(const std::string& a, const std::string& b) {
-    const std::string plainA = WithoutIgnored(a);
-    const std::string plainB = WithoutIgnored(b);
-    if (const int primary = ComparePrimary(plainA, plainB)) return primary;
-    if (const int byCase = CompareCase(plainA, plainB)) return byCase;
+    if (const int bySortElements = CompareSortElements(a, b)) return bySortElements;
     if (a.size() != b.size()) return Sign(static_cast<int>(a.size()) - static_cast<int>(b.size()));
     return Sign(a.compare(b));
 }

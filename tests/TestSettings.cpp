@@ -5,6 +5,7 @@
 #include "platform/Exception.h"
 #include "platform/ProfileFile.h"
 #include "platform/StringCompare.h"
+#include "platform/TextCodec.h"
 
 #include <filesystem>
 #include <gmock/gmock.h>
@@ -213,13 +214,97 @@ TEST(StringCompare, SortsLikeTheWindowsWordSort) {
     const CompareCase ascending[] = {
         {"abc", "Abc"},       {"Abc", "abd"},         {"a", "B"},          {"coop", "co-op"},
         {"co-op", "copy"},    {"its", "it's"},        {"!x", "1"},         {"1", "a"},
-        {"10x", "9"},         {"Game", "Game One"},   {"z", "\xE9"},       {"Unreal", "UT2004"},
+        {"10x", "9"},         {"Game", "Game One"},   {"Unreal", "UT2004"},
     };
     for (const CompareCase& c : ascending) {
         EXPECT_LT(lstrcmpA(c.a, c.b), 0) << c.a << " < " << c.b;
         EXPECT_GT(lstrcmpA(c.b, c.a), 0) << c.b << " > " << c.a;
     }
     EXPECT_EQ(lstrcmpA("Same", "Same"), 0);
+}
+
+// Each run ascends as Windows' lstrcmpA orders it (English locale, code page
+// 1252).
+const std::vector<std::string> kAccentRuns[] = {
+    // utex Utex Ütex Uz Zz
+    {"utex", "Utex", "\xDCtex", "Uz", "Zz"},
+    // Emil émile Émile Eve Zed
+    {"Emil", "\xE9mile", "\xC9mile", "Eve", "Zed"},
+    // a A ª á Á à À â Â ä Ä ã Ã å Å b
+    {"a", "A", "\xAA", "\xE1", "\xC1", "\xE0", "\xC0", "\xE2", "\xC2", "\xE4", "\xC4", "\xE3", "\xC3", "\xE5",
+     "\xC5", "b"},
+    // ad æ Ae Æ af
+    {"ad", "\xE6", "Ae", "\xC6", "af"},
+    // c C ç Ç d D ð Ð e
+    {"c", "C", "\xE7", "\xC7", "d", "D", "\xF0", "\xD0", "e"},
+    // e E é É è È ê Ê ë Ë f F ƒ g
+    {"e", "E", "\xE9", "\xC9", "\xE8", "\xC8", "\xEA", "\xCA", "\xEB", "\xCB", "f", "F", "\x83", "g"},
+    // i I í Í ì Ì î Î ï Ï j
+    {"i", "I", "\xED", "\xCD", "\xEC", "\xCC", "\xEE", "\xCE", "\xEF", "\xCF", "j"},
+    // n N ñ Ñ o O º ó Ó ò Ò ô Ô ö Ö õ Õ ø Ø p
+    {"n", "N", "\xF1", "\xD1", "o", "O", "\xBA", "\xF3", "\xD3", "\xF2", "\xD2", "\xF4", "\xD4", "\xF6", "\xD6",
+     "\xF5", "\xD5", "\xF8", "\xD8", "p"},
+    // od œ Œ of
+    {"od", "\x9C", "\x8C", "of"},
+    // s S š Š sr ß ßa ssb st
+    {"s", "S", "\x9A", "\x8A", "sr", "\xDF", "\xDF" "a", "ssb", "st"},
+    // tg þ Þ ti
+    {"tg", "\xFE", "\xDE", "ti"},
+    // u U ú Ú ù Ù û Û ü Ü v
+    {"u", "U", "\xFA", "\xDA", "\xF9", "\xD9", "\xFB", "\xDB", "\xFC", "\xDC", "v"},
+    // y Y ý Ý ÿ Ÿ z Z ž Ž
+    {"y", "Y", "\xFD", "\xDD", "\xFF", "\x9F", "z", "Z", "\x9E", "\x8E"},
+    // ae Ae aé Aé áe
+    {"ae", "Ae", "a\xE9", "A\xE9", "\xE1" "e"},
+    // eá éa Éa
+    {"e\xE1", "\xE9" "a", "\xC9" "a"},
+    // ea e'a e-a éa é-a
+    {"ea", "e'a", "e-a", "\xE9" "a", "\xE9-a"},
+    // Ollie Olmuhle Olmühle Ölmühle Öl-Mühle
+    {"Ollie", "Olmuhle", "Olm\xFChle", "\xD6lm\xFChle", "\xD6l-M\xFChle"},
+};
+
+// Windows ties each pair; here the tie-break orders them, but each sorts like
+// its twin against any other string.
+const CompareCase kWindowsTies[] = {
+    {"\xDF", "ss"},     // ß ss
+    {"\xE6", "ae"},     // æ ae
+    {"\xC6", "AE"},     // Æ AE
+    {"\x9C", "oe"},     // œ oe
+    {"\x8C", "OE"},     // Œ OE
+    {"\xFE", "th"},     // þ th
+    {"\xDE", "TH"},     // Þ TH
+    {"\xDFt", "sst"},   // ßt sst
+};
+
+// The same strings stored as UTF-8, as the program reads them from anywhere.
+std::vector<std::pair<std::string, std::string>> InBothEncodings(const std::string& a, const std::string& b) {
+    return {{a, b}, {DisplayText(a), DisplayText(b)}, {a, DisplayText(b)}, {DisplayText(a), b}};
+}
+
+TEST(StringCompare, SortsCodePageLettersWithTheirBaseLetter) {
+    for (const auto& run : kAccentRuns)
+        for (size_t i = 0; i < run.size(); ++i)
+            for (size_t j = i + 1; j < run.size(); ++j)
+                for (const auto& [a, b] : InBothEncodings(run[i], run[j])) {
+                    EXPECT_LT(lstrcmpA(a, b), 0) << DisplayText(a) << " < " << DisplayText(b);
+                    EXPECT_GT(lstrcmpA(b, a), 0) << DisplayText(b) << " > " << DisplayText(a);
+                }
+}
+
+TEST(StringCompare, ExpandedLettersSortLikeTheirSpelling) {
+    for (const CompareCase& tie : kWindowsTies)
+        for (const auto& [a, b] : InBothEncodings(tie.a, tie.b)) {
+            const int order = lstrcmpA(a, b);
+            EXPECT_NE(order, 0) << DisplayText(a) << " / " << DisplayText(b);
+            EXPECT_EQ(lstrcmpA(b, a), -order) << DisplayText(a) << " / " << DisplayText(b);
+            for (const auto& run : kAccentRuns)
+                for (const std::string& other : run) {
+                    if (other == tie.a || other == tie.b) continue;
+                    EXPECT_EQ(lstrcmpA(a, other), lstrcmpA(b, other))
+                        << DisplayText(a) << " / " << DisplayText(b) << " against " << DisplayText(other);
+                }
+        }
 }
 
 }  // namespace
