@@ -156,8 +156,7 @@ void WriteOptionsSettings(const TOptionsSettings& options, const TGameList& game
         settings.WriteString("UModDefs", Numbered("Def", static_cast<int>(n + 1)),
                              options.Defs[n].Description + "|" + options.Defs[n].Extension);
     for (size_t n = 0; n < games.Count(); ++n)
-        settings.WriteString("InstalledGames", Numbered("Game", static_cast<int>(n)),
-                             games[n].Name + "|" + games[n].Folder);
+        settings.WriteString("InstalledGames", Numbered("Game", static_cast<int>(n)), PackedGame(games[n]));
     target.SetOpenFilter(OpenFilterOf(settings));
 
     if (options.StdExtract) {

@@ -4,25 +4,32 @@
 #include "app/mLanguage.h"
 #include "browser/mTree.h"
 #include "cli/mJson.h"
-#include "platform/ProfileFile.h"
-#include "umod/mExtract.h"
+#include "install/mGames.h"
+#include "install/mProducts.h"
+#include "install/mSetup.h"
 #include "platform/Exception.h"
+#include "platform/ProfileFile.h"
+#include "platform/ProgramStarter.h"
 #include "platform/TextCodec.h"
+#include "umod/mExtract.h"
 #include "umod/ut_umods.h"
 
 #include <algorithm>
+#include <exception>
 #include <filesystem>
 #include <set>
 #include <sstream>
+#include <sys/stat.h>
 
 namespace {
 
 const char* const kProgram = "tarnwick-cli";
 
 const char* const kUsage =
-    "Usage: tarnwick-cli COMMAND ARCHIVE [ARGUMENT] [OPTIONS]\n"
+    "Usage: tarnwick-cli COMMAND ARGUMENTS [OPTIONS]\n"
     "\n"
-    "Reads UMOD archives (.umod, .ut2mod, .u2mod, .xmod, .ut4mod).\n"
+    "Reads UMOD archives (.umod, .ut2mod, .u2mod, .xmod, .ut4mod) and hands them\n"
+    "to the games' setup programs.\n"
     "\n"
     "Commands:\n"
     "  list ARCHIVE         one line per entry: index, size in bytes, name\n"
@@ -36,12 +43,25 @@ const char* const kUsage =
     "  tree ARCHIVE         the archive's folders as the window shows them\n"
     "  ls ARCHIVE FOLDER    the files of one folder (\"\" for the top) as the\n"
     "                       window lists them: name, folder, size\n"
+    "  games                the games that Find Games finds in the Wine and Proton\n"
+    "                       prefixes: name, folder as registered, prefix\n"
+    "  products GAMEFOLDER  the products installed in a game, from its\n"
+    "                       System\\Manifest.ini\n"
+    "  install ARCHIVE GAMEFOLDER\n"
+    "                       hands the archive to the game's setup program\n"
+    "  uninstall GAMEFOLDER PRODUCT\n"
+    "                       hands the product's removal to the game's setup\n"
+    "                       program\n"
+    "                       A GAMEFOLDER with a drive (C:\\Games\\UT2004) is found\n"
+    "                       through $WINEPREFIX, else ~/.wine.\n"
     "\n"
     "Options:\n"
-    "  --json               list and info in JSON\n"
+    "  --json               list, info and games in JSON\n"
     "  --no-manifest        extract: leave out System\\Manifest.ini and .int\n"
     "  --log                extract: append to TarnwickLog.twlog in DEST\n"
     "  --quiet              extract: no line per written file\n"
+    "  --wait               install, uninstall: wait for the setup program and\n"
+    "                       exit with its exit status\n"
     "  --help               this text\n"
     "  --version            the version\n";
 
@@ -272,6 +292,79 @@ int RunLs(const TCommandLine& line, std::ostream& out) {
     return 0;
 }
 
+// The games that Find Games finds now. A registry read error comes after
+// the games found before it.
+int RunGames(const TCommandLine& line, std::ostream& out) {
+    TGameList games;
+    std::exception_ptr failure;
+    try {
+        games.FindGames();
+    } catch (const Exception&) {
+        failure = std::current_exception();
+    }
+    const bool json = line.Has("--json");
+    if (json) out << "[";
+    for (size_t i = 0; i < games.Count(); ++i) {
+        const std::string name = DisplayText(games[i].Name);
+        const std::string folder = DisplayText(games[i].Folder);
+        const std::string& prefix = games[i].Prefix;
+        if (json)
+            out << (i ? ",\n " : "\n ") << "{\"Name\": " << JsonString(name) << ", \"Folder\": " << JsonString(folder)
+                << ", \"Prefix\": " << JsonString(DisplayText(prefix)) << "}";
+        else
+            out << name << '\t' << folder << '\t' << prefix << '\n';
+    }
+    if (json) out << (games.Count() ? "\n]\n" : "]\n");
+    if (failure) std::rethrow_exception(failure);
+    return 0;
+}
+
+// The English text of a message, for scripts whatever the language.
+std::string EnglishText(int key, const std::string& builtIn) {
+    const std::string text = TProfileFile(LanguageFilePath("English")).ReadString("SomeStuff", std::to_string(key));
+    return text.empty() ? builtIn : text;
+}
+
+int RunProducts(const TCommandLine& line, std::ostream& out) {
+    const TGameProducts products = ReadGameProducts(TrimControls(line.Operands[0]), "");
+    if (products.State == psNoMasterProduct)
+        throw Exception(EnglishText(43, "The game's System\\Manifest.ini is not in the expected form."));
+    for (const std::string& caption : products.Captions) out << DisplayText(caption) << '\n';
+    return 0;
+}
+
+// Why a setup program cannot start, for scripts; the windows say nothing.
+std::string NotStartable(const std::string& program) {
+    struct stat info {};
+    if (::stat(program.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return "No setup program at " + program;
+    if (IsWindowsExecutable(program)) return "wine, needed for " + program + ", was not found on PATH";
+    return "The setup program " + program + " cannot be run";
+}
+
+// Starts the setup program as the windows do and prints the command line
+// started; with --wait, waits and passes on its exit status.
+int RunSetup(const TSetupCommand& command, const TCommandLine& line, std::ostream& out) {
+    const std::string program = command.NativeProgram();
+    if (ProgramArgv(program, {}).empty()) throw Exception(NotStartable(program));
+    if (!line.Has("--wait")) {
+        if (!WinExec(command)) throw Exception(NotStartable(program));
+        out << command.CommandLine() << '\n';
+        return 0;
+    }
+    out << command.CommandLine() << std::endl;
+    const int status = RunSetupAndWait(command);
+    if (status < 0) throw Exception(NotStartable(program));
+    return status;
+}
+
+int RunInstall(const TCommandLine& line, std::ostream& out) {
+    return RunSetup(InstallCommand(line.Operands[1], "", line.Operands[0]), line, out);
+}
+
+int RunUninstall(const TCommandLine& line, std::ostream& out) {
+    return RunSetup(UninstallCommand(TrimControls(line.Operands[0]), "", TrimControls(line.Operands[1])), line, out);
+}
+
 const std::vector<TCommand>& Commands() {
     static const std::vector<TCommand> commands = {
         {"list", 1, false, {"--json"}, RunList},
@@ -281,6 +374,10 @@ const std::vector<TCommand>& Commands() {
         {"extract", 2, true, {"--no-manifest", "--log", "--quiet"}, RunExtract},
         {"tree", 1, false, {}, RunTree},
         {"ls", 2, false, {}, RunLs},
+        {"games", 0, false, {"--json"}, RunGames},
+        {"products", 1, false, {}, RunProducts},
+        {"install", 2, false, {"--wait"}, RunInstall},
+        {"uninstall", 2, false, {"--wait"}, RunUninstall},
     };
     return commands;
 }

@@ -4,32 +4,77 @@
 #include "app/mGraphics.h"
 #include "install/mSetup.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
 #include <QStyledItemDelegate>
+#include <QStylePainter>
+#include <algorithm>
 
 namespace {
 
-// Game items: the folder picture at the item's top-left corner and the
-// name 20 pixels from the box's left edge.
+constexpr int kTextLeft = 20;
+
+// One game item: the background prepared for it, the picture at the
+// rectangle's top-left corner at its own size, and the name at `textLeft`,
+// centred as the system centres owner-drawn text (bottom edge exclusive,
+// the half truncated).
+void DrawGameItem(QPainter& painter, const QRect& rect, int textLeft, const QPixmap& picture, const QString& name,
+                  bool selected, const QPalette& palette, const QFontMetrics& metrics) {
+    painter.fillRect(rect, palette.color(selected ? QPalette::Highlight : QPalette::Base));
+    if (!picture.isNull()) painter.drawPixmap(rect.topLeft(), picture);
+    painter.setPen(palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
+    const int textHeight = metrics.height();
+    const int top = (rect.top() + rect.top() + rect.height() - textHeight) / 2;
+    painter.drawText(QRect(textLeft, top, std::max(0, rect.right() + 1 - textLeft), textHeight),
+                     Qt::AlignLeft | Qt::AlignTop, name);
+}
+
+QPixmap PictureOf(const QModelIndex& index) {
+    return index.data(Qt::DecorationRole).value<QPixmap>();
+}
+
+// The items of the open list, 16 pixels high, their names 20 pixels from
+// the combo box's left edge.
 class TGameItemDelegate : public QStyledItemDelegate {
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    TGameItemDelegate(QComboBox* combo) : QStyledItemDelegate(combo), FCombo(combo) {}
+
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-        const bool selected = option.state & QStyle::State_Selected;
-        painter->fillRect(option.rect, option.palette.color(selected ? QPalette::Highlight : QPalette::Base));
-        const QPixmap picture = index.data(Qt::DecorationRole).value<QIcon>().pixmap(16, 16);
-        if (!picture.isNull()) painter->drawPixmap(option.rect.topLeft(), picture);
-        painter->setPen(option.palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
-        const int textHeight = option.fontMetrics.height();
-        const int top = (option.rect.top() + option.rect.bottom() - textHeight) / 2;
-        painter->drawText(QRect(20, top, option.rect.width() - 20, textHeight), Qt::AlignLeft,
-                          index.data(Qt::DisplayRole).toString());
+        int comboLeft = 0;
+        if (const auto* view = qobject_cast<const QAbstractItemView*>(option.widget))
+            comboLeft = view->viewport()->mapFromGlobal(FCombo->mapToGlobal(QPoint(0, 0))).x();
+        DrawGameItem(*painter, option.rect, comboLeft + kTextLeft, PictureOf(index),
+                     index.data(Qt::DisplayRole).toString(), option.state & QStyle::State_Selected, option.palette,
+                     option.fontMetrics);
     }
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-        return {QStyledItemDelegate::sizeHint(option, index).width() + 20, 16};
+        return {kTextLeft + option.fontMetrics.horizontalAdvance(index.data(Qt::DisplayRole).toString()), 16};
+    }
+
+private:
+    QComboBox* FCombo;
+};
+
+// The closed box draws its chosen item the same way, into its edit part.
+class TGameListBox : public QComboBox {
+public:
+    explicit TGameListBox(QWidget* parent) : QComboBox(parent) { setItemDelegate(new TGameItemDelegate(this)); }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QStylePainter painter(this);
+        QStyleOptionComboBox option;
+        initStyleOption(&option);
+        option.currentText.clear();
+        option.currentIcon = QIcon();
+        painter.drawComplexControl(QStyle::CC_ComboBox, option);
+        if (currentIndex() < 0) return;
+        const QRect edit = style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
+        DrawGameItem(painter, edit, kTextLeft, PictureOf(model()->index(currentIndex(), 0)), currentText(),
+                     hasFocus(), palette(), fontMetrics());
     }
 };
 
@@ -47,9 +92,8 @@ TfrmInstall::TfrmInstall(std::function<QString()> currentUMod, QWidget* parent)
     cxBvLabel1->setGeometry(30, 8, 219, 20);
     cxBvLabel1->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     cxBvLabel1->setFont(TahomaFont(11, true));
-    GameListBox = new QComboBox(this);
+    GameListBox = new TGameListBox(this);
     GameListBox->setGeometry(8, 38, 241, 22);
-    GameListBox->setItemDelegate(new TGameItemDelegate(GameListBox));
     Image2 = new QLabel(this);
     Image2->hide();
     Button2 = new QPushButton("Install", this);
@@ -82,16 +126,21 @@ TLanguageTargets TfrmInstall::LanguageTargets() {
 void TfrmInstall::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     GameListBox->clear();
-    const QIcon picture(Image2->pixmap());
-    for (const TGameEntry& game : ProgramValues().Games.Entries()) GameListBox->addItem(picture, Shown(game.Name));
+    const QPixmap picture = Image2->pixmap();
+    for (const TGameEntry& game : ProgramValues().Games.Entries()) {
+        GameListBox->addItem(Shown(game.Name));
+        if (!picture.isNull()) GameListBox->setItemData(GameListBox->count() - 1, picture, Qt::DecorationRole);
+    }
     GameListBox->setCurrentIndex(-1);
 }
 
 void TfrmInstall::Button2Click() {
     const int index = GameListBox->currentIndex();
     const TGameList& games = ProgramValues().Games;
-    if (index >= 0 && static_cast<size_t>(index) < games.Count())
-        WinExec(InstallCommand(games[static_cast<size_t>(index)].Folder, FCurrentUMod().toStdString()));
+    if (index >= 0 && static_cast<size_t>(index) < games.Count()) {
+        const TGameEntry& game = games[static_cast<size_t>(index)];
+        WinExec(InstallCommand(game.Folder, game.Prefix, FCurrentUMod().toStdString()));
+    }
     Button2->setEnabled(false);
     accept();
 }

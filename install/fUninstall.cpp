@@ -1,14 +1,28 @@
 #include "install/fUninstall.h"
 
-#include "app/mGraphics.h"
+#include "app/mDialogs.h"
+#include "app/mFunctions.h"
+#include "browser/mTree.h"
+#include "install/mProducts.h"
 
 #include <QComboBox>
 #include <QFrame>
 #include <QHeaderView>
+#include <QItemSelection>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <algorithm>
+
+namespace {
+
+constexpr int kProductPicture = 13;
+constexpr int kNoMasterProductMessage = 43;
+constexpr int kCaptionRole = Qt::UserRole;  // the caption as stored, for the command line
+
+}  // namespace
 
 TfrmUninstall::TfrmUninstall(QWidget* parent) : QDialog(parent) {
     setObjectName("frmUninstall");
@@ -19,6 +33,10 @@ TfrmUninstall::TfrmUninstall(QWidget* parent) : QDialog(parent) {
     lblGame->setGeometry(8, 12, 90, 16);
     cmbGames = new QComboBox(this);
     cmbGames->setGeometry(100, 8, 293, 22);
+    cmbGames->setEditable(true);
+    // Typed characters are discarded: the text is always empty or an item.
+    cmbGames->lineEdit()->setReadOnly(true);
+    cmbGames->setInsertPolicy(QComboBox::NoInsert);
     auto* FlatPanel1 = new QFrame(this);
     FlatPanel1->setFrameStyle(QFrame::Box | QFrame::Plain);
     FlatPanel1->setGeometry(8, 38, 297, 208);
@@ -30,15 +48,25 @@ TfrmUninstall::TfrmUninstall(QWidget* parent) : QDialog(parent) {
     lstMods->setColumnWidth(0, 265);
     lstMods->setRootIsDecorated(false);
     lstMods->setSelectionBehavior(QAbstractItemView::SelectRows);
+    lstMods->setSelectionMode(QAbstractItemView::SingleSelection);
+    lstMods->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    lstMods->setIconSize(QSize(16, 16));
     frame->addWidget(lstMods);
     btnDeinstall = new QPushButton("btnDeinstall", this);
     btnDeinstall->setGeometry(313, 38, 80, 25);
     btnDeinstall->setEnabled(false);
     btnClose = new QPushButton("btnClose", this);
     btnClose->setGeometry(313, 221, 80, 25);
+    connect(cmbGames, &QComboBox::activated, this, [this] { cmbGamesChange(); });
+    connect(lstMods->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            [this](const QItemSelection& selected) { lstModsSelectItem(selected); });
+    connect(btnDeinstall, &QPushButton::clicked, this, [this] { btnDeinstallClick(); });
     connect(btnClose, &QPushButton::clicked, this, &QDialog::reject);
 }
 
+void TfrmUninstall::TakePictures(const TResourceLibrary& library) {
+    FProductPicture = LimeTransparent(library.Bitmap("MENU")).copy(kProductPicture * 16, 0, 16, 16);
+}
 
 TLanguageTargets TfrmUninstall::LanguageTargets() {
     return {
@@ -48,4 +76,50 @@ TLanguageTargets TfrmUninstall::LanguageTargets() {
         {"4", [this](const QString& t) { btnDeinstall->setText(t); }},
         {"5", [this](const QString& t) { btnClose->setText(t); }},
     };
+}
+
+void TfrmUninstall::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    cmbGames->clear();
+    for (const TGameEntry& game : ProgramValues().Games.Entries()) cmbGames->addItem(Shown(TrimControls(game.Name)));
+    cmbGames->setCurrentIndex(-1);
+    cmbGames->clearEditText();
+    lstMods->clear();
+    btnDeinstall->setEnabled(false);
+}
+
+void TfrmUninstall::cmbGamesChange() {
+    btnDeinstall->setEnabled(false);
+    FGameFolder.clear();
+    FGamePrefix.clear();
+    const QString chosen = cmbGames->currentText();
+    const std::vector<TGameEntry>& games = ProgramValues().Games.Entries();
+    const auto game = std::find_if(games.begin(), games.end(),
+                                   [&](const TGameEntry& entry) { return Shown(TrimControls(entry.Name)) == chosen; });
+    if (game == games.end()) return;
+    FGameFolder = TrimControls(game->Folder);
+    FGamePrefix = game->Prefix;
+    const TGameProducts products = ReadGameProducts(FGameFolder, FGamePrefix);
+    lstMods->clear();
+    if (products.State == psNoMasterProduct) {
+        LangErrorBox(kNoMasterProductMessage);
+        return;
+    }
+    for (const std::string& caption : products.Captions) {
+        auto* row = new QTreeWidgetItem(lstMods, {Shown(caption)});
+        row->setIcon(0, FProductPicture);
+        row->setData(0, kCaptionRole, QByteArray::fromStdString(caption));
+    }
+}
+
+void TfrmUninstall::lstModsSelectItem(const QItemSelection& selected) {
+    if (selected.indexes().isEmpty()) return;
+    const std::string caption = selected.indexes().first().data(kCaptionRole).toByteArray().toStdString();
+    FUninstallCommand = UninstallCommand(FGameFolder, FGamePrefix, TrimControls(caption));
+    btnDeinstall->setEnabled(true);
+}
+
+void TfrmUninstall::btnDeinstallClick() {
+    WinExec(FUninstallCommand);
+    accept();
 }

@@ -1,21 +1,27 @@
 #pragma once
 
+#include "app/mGraphics.h"
 #include "app/mLanguageApply.h"
+#include "install/mSetup.h"
 
 #include <QDialog>
+#include <QPixmap>
 
 class QComboBox;
+class QItemSelection;
 class QLabel;
 class QPushButton;
 class QTreeWidget;
 
 // Lists the products installed in a game and hands one to the game's setup
 // program for removal.
-class TfrmUninstall : public QDialog, public TLanguageWindow {
+class TfrmUninstall : public QDialog, public TLanguageWindow, public TPictureWindow {
     Q_OBJECT
 
 public:
     explicit TfrmUninstall(QWidget* parent = nullptr);
+
+    void TakePictures(const TResourceLibrary& library) override;
 
     const char* LanguageSection() const override { return "frmUninstall"; }
     TLanguageTargets LanguageTargets() override;
@@ -25,4 +31,17 @@ public:
     QTreeWidget* lstMods;
     QPushButton* btnDeinstall;
     QPushButton* btnClose;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void cmbGamesChange();
+    void lstModsSelectItem(const QItemSelection& selected);
+    void btnDeinstallClick();
+
+    std::string FGameFolder;
+    std::string FGamePrefix;
+    TSetupCommand FUninstallCommand;
+    QPixmap FProductPicture;  // picture 13 of the general image list
 };

@@ -1,30 +1,50 @@
 #include "install/mGames.h"
 
 #include "platform/Conversions.h"
-#include "platform/Paths.h"
 #include "platform/ProfileFile.h"
+#include "platform/Registry.h"
 #include "platform/StringCompare.h"
+#include "platform/TextCodec.h"
+#include "platform/WinePrefix.h"
 
 #include <algorithm>
+#include <set>
 #include <sys/stat.h>
+
+namespace {
+
+// The games' own key, and the same key as 32-bit programs on a 64-bit
+// system see it; the games are 32-bit programs.
+const char* const kGameKeys[] = {
+    "Software\\Wow6432Node\\Unreal Technology\\Installed Apps",
+    "Software\\Unreal Technology\\Installed Apps",
+};
+
+}  // namespace
+
+std::string PackedGame(const TGameEntry& game) {
+    return game.Name + "|" + game.Folder + (game.Prefix.empty() ? "" : "|" + game.Prefix);
+}
 
 void TGameList::LoadGames(const TProfileFile& settings) {
     if (!settings.SectionExists("InstalledGames")) return;
     const int count = StrToIntDef(settings.ReadString("InstalledGames", "NumGames"), 0);
     for (int n = 0; n < count; ++n) {
         const std::string packed = settings.ReadString("InstalledGames", "Game" + std::to_string(n));
-        FEntries.push_back({GetField(packed, "|", 1), GetField(packed, "|", 2)});
+        FEntries.push_back({GetField(packed, "|", 1), GetField(packed, "|", 2), GetField(packed, "|", 3)});
     }
     Sort();
 }
 
 void TGameList::AddGame(const std::string& name, const std::string& folder) {
-    FEntries.push_back({name, folder});
+    FEntries.push_back({name, folder, ""});
     Sort();
 }
 
 void TGameList::ChangeGame(size_t index, const std::string& name, const std::string& folder) {
-    FEntries.at(index) = {name, folder};
+    TGameEntry& game = FEntries.at(index);
+    game.Name = name;
+    game.Folder = folder;
     Sort();
 }
 
@@ -36,13 +56,28 @@ void TGameList::DeleteAllGames() {
     FEntries.clear();
 }
 
+void TGameList::FindGames() {
+    FEntries.clear();
+    std::set<std::string> names;
+    for (const std::string& prefix : WinePrefixes()) {
+        const TRegistry registry(prefix + "/system.reg");
+        for (const char* gameKey : kGameKeys) {
+            for (const std::string& name : registry.GetKeyNames(gameKey)) {
+                if (!names.insert(LowerAscii(name)).second) continue;
+                FEntries.push_back({name, registry.ReadString(gameKey + std::string("\\") + name, "Folder"), prefix});
+            }
+        }
+    }
+}
+
 void TGameList::Sort() {
     std::stable_sort(FEntries.begin(), FEntries.end(), [](const TGameEntry& a, const TGameEntry& b) {
         return lstrcmpA(a.Name, b.Name) < 0;
     });
 }
 
-bool IsGameFolder(const std::string& folder) {
+bool IsGameFolder(const std::string& folder, const std::string& prefix) {
     struct stat info {};
-    return ::stat(ResolveCase(folder + "\\System\\Setup.exe").c_str(), &info) == 0 && S_ISREG(info.st_mode);
+    return ::stat(ResolveGamePath(folder + "\\System\\Setup.exe", prefix).c_str(), &info) == 0 &&
+           S_ISREG(info.st_mode);
 }

@@ -7,8 +7,16 @@ class TProfileFile;
 
 struct TGameEntry {
     std::string Name;
-    std::string Folder;
+    std::string Folder;  // exactly as entered or read
+    // The Wine prefix the game was found in; empty for a game entered by hand
+    // or loaded from a settings file without one, which runs in the default
+    // prefix.
+    std::string Prefix;
 };
+
+// The settings file's Game<n> value: name|folder, and |prefix when the game
+// has one.
+std::string PackedGame(const TGameEntry& game);
 
 // The known games, in list order.
 class TGameList {
@@ -21,9 +29,16 @@ public:
     // sorts; does nothing when the section is missing.
     void LoadGames(const TProfileFile& settings);
     void AddGame(const std::string& name, const std::string& folder);
+    // A changed game keeps its prefix.
     void ChangeGame(size_t index, const std::string& name, const std::string& folder);
     void DeleteGame(size_t index);
     void DeleteAllGames();
+    // Replaces the list with the games that the registries of the Wine
+    // prefixes name (WinePrefixes), in their order and unsorted: per prefix
+    // the 32-bit view's games, then the others; a name met before, in any
+    // letter case, is left out. A Folder value that is not a string raises
+    // the registry's read error, with the games found before it kept.
+    void FindGames();
 
 private:
     void Sort();
@@ -31,5 +46,6 @@ private:
     std::vector<TGameEntry> FEntries;
 };
 
-// True when the folder holds System\Setup.exe.
-bool IsGameFolder(const std::string& folder);
+// True when the folder holds System\Setup.exe. A folder with a drive is
+// looked up through the prefix (the default one when empty).
+bool IsGameFolder(const std::string& folder, const std::string& prefix = "");

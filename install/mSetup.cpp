@@ -1,24 +1,45 @@
 #include "install/mSetup.h"
 
-#include "platform/Paths.h"
 #include "platform/ProgramStarter.h"
+#include "platform/WinePrefix.h"
 
 #include <filesystem>
+
+namespace {
+
+std::vector<TProgramArgument> Arguments(const TSetupCommand& command) {
+    return {{command.Verb, false}, {command.Subject, command.SubjectIsPath}};
+}
+
+TEnvironment Environment(const TSetupCommand& command) {
+    return {{"WINEPREFIX", GamePrefix(command.Prefix)}};
+}
+
+}  // namespace
 
 std::string TSetupCommand::CommandLine() const {
     return "\"" + Program + "\" " + Verb + " \"" + Subject + "\"";
 }
 
-TSetupCommand InstallCommand(const std::string& gameFolder, const std::string& archivePath) {
+std::string TSetupCommand::NativeProgram() const {
+    return ResolveGamePath(Program, Prefix);
+}
+
+TSetupCommand InstallCommand(const std::string& gameFolder, const std::string& prefix,
+                             const std::string& archivePath) {
     const std::string fullPath = std::filesystem::absolute(archivePath).string();
-    return {gameFolder + "\\System\\Setup.exe", "install", fullPath, true};
+    return {gameFolder + "\\System\\Setup.exe", "install", fullPath, true, prefix};
 }
 
-TSetupCommand UninstallCommand(const std::string& gameFolder, const std::string& productName) {
-    return {gameFolder + "\\System\\setup.exe", "uninstall", productName, false};
+TSetupCommand UninstallCommand(const std::string& gameFolder, const std::string& prefix,
+                               const std::string& productName) {
+    return {gameFolder + "\\System\\setup.exe", "uninstall", productName, false, prefix};
 }
 
-void WinExec(const TSetupCommand& command) {
-    StartProgram(ResolveCase(command.Program),
-                 {{command.Verb, false}, {command.Subject, command.SubjectIsPath}});
+bool WinExec(const TSetupCommand& command) {
+    return StartProgram(command.NativeProgram(), Arguments(command), Environment(command));
+}
+
+int RunSetupAndWait(const TSetupCommand& command) {
+    return RunProgram(command.NativeProgram(), Arguments(command), Environment(command));
 }

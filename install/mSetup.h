@@ -8,14 +8,24 @@ struct TSetupCommand {
     std::string Verb;      // "install" or "uninstall"
     std::string Subject;   // the archive's full path, or the product name
     bool SubjectIsPath = false;
+    std::string Prefix;    // the game's Wine prefix; empty for the default one
 
     // The whole command line: "program" verb "subject".
     std::string CommandLine() const;
+    // Where the program is on this system (through the prefix for a folder
+    // with a drive).
+    std::string NativeProgram() const;
 };
 
-TSetupCommand InstallCommand(const std::string& gameFolder, const std::string& archivePath);
-TSetupCommand UninstallCommand(const std::string& gameFolder, const std::string& productName);
+TSetupCommand InstallCommand(const std::string& gameFolder, const std::string& prefix,
+                             const std::string& archivePath);
+TSetupCommand UninstallCommand(const std::string& gameFolder, const std::string& prefix,
+                               const std::string& productName);
 
-// Starts the setup program and returns at once. A missing program starts
-// nothing and reports nothing.
-void WinExec(const TSetupCommand& command);
+// Starts the setup program and returns at once, with the game's prefix as
+// WINEPREFIX: a Windows executable through wine, any other program directly.
+// False when nothing could start; the windows do not look at it.
+bool WinExec(const TSetupCommand& command);
+// Starts the setup program as WinExec does and waits for its end: its exit
+// status, or -1 when nothing started.
+int RunSetupAndWait(const TSetupCommand& command);

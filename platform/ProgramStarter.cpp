@@ -1,5 +1,6 @@
 #include "platform/ProgramStarter.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
@@ -13,12 +14,6 @@ namespace {
 bool IsRegularFile(const std::string& path) {
     struct stat info {};
     return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
-}
-
-bool IsWindowsExecutable(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    char magic[2] = {};
-    return file.read(magic, 2) && magic[0] == 'M' && magic[1] == 'Z';
 }
 
 std::string FindOnPath(const std::string& name) {
@@ -36,29 +31,67 @@ std::string FindOnPath(const std::string& name) {
     return {};
 }
 
+// The argument and environment arrays of execve, made before forking: the
+// child of a process with threads may not allocate.
+class TExecArrays {
+public:
+    TExecArrays(const std::vector<std::string>& argv, const TEnvironment& environment) : FArgv(argv) {
+        for (char** variable = environ; *variable; ++variable) {
+            const std::string entry = *variable;
+            const std::string name = entry.substr(0, entry.find('='));
+            const bool replaced = std::any_of(environment.begin(), environment.end(),
+                                              [&](const auto& set) { return set.first == name; });
+            if (!replaced) FEnvironment.push_back(entry);
+        }
+        for (const auto& [name, value] : environment) FEnvironment.push_back(name + "=" + value);
+        for (std::string& argument : FArgv) FArgvPointers.push_back(argument.data());
+        FArgvPointers.push_back(nullptr);
+        for (std::string& entry : FEnvironment) FEnvironmentPointers.push_back(entry.data());
+        FEnvironmentPointers.push_back(nullptr);
+    }
+
+    [[noreturn]] void Exec() {
+        ::execve(FArgvPointers[0], FArgvPointers.data(), FEnvironmentPointers.data());
+        ::_exit(127);
+    }
+
+private:
+    std::vector<std::string> FArgv;
+    std::vector<std::string> FEnvironment;
+    std::vector<char*> FArgvPointers;
+    std::vector<char*> FEnvironmentPointers;
+};
+
+int WaitFor(pid_t child) {
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0) {
+        if (errno != EINTR) return -1;
+    }
+    if (WIFEXITED(status)) return WEXITSTATUS(status);
+    return WIFSIGNALED(status) ? 128 + WTERMSIG(status) : -1;
+}
+
 // Two forks, so that the started program is nobody's child here and no
 // zombie is left behind; the middle process is reaped at once.
-void SpawnDetached(const std::vector<std::string>& argv) {
-    std::vector<char*> pointers;
-    for (const std::string& argument : argv) pointers.push_back(const_cast<char*>(argument.c_str()));
-    pointers.push_back(nullptr);
-
+bool SpawnDetached(TExecArrays& exec) {
     const pid_t middle = ::fork();
-    if (middle < 0) return;
+    if (middle < 0) return false;
     if (middle == 0) {
         ::setsid();
-        if (::fork() == 0) {
-            ::execv(pointers[0], pointers.data());
-            ::_exit(127);
-        }
+        if (::fork() == 0) exec.Exec();
         ::_exit(0);
     }
-    int status = 0;
-    while (::waitpid(middle, &status, 0) < 0 && errno == EINTR) {
-    }
+    WaitFor(middle);
+    return true;
 }
 
 }  // namespace
+
+bool IsWindowsExecutable(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    char magic[2] = {};
+    return file.read(magic, 2) && magic[0] == 'M' && magic[1] == 'Z';
+}
 
 std::string WinePath(const std::string& nativePath) {
     std::string absolute = std::filesystem::absolute(nativePath).lexically_normal().string();
@@ -85,7 +118,21 @@ std::vector<std::string> ProgramArgv(const std::string& program,
     return argv;
 }
 
-void StartProgram(const std::string& program, const std::vector<TProgramArgument>& arguments) {
+bool StartProgram(const std::string& program, const std::vector<TProgramArgument>& arguments,
+                  const TEnvironment& environment) {
     const std::vector<std::string> argv = ProgramArgv(program, arguments);
-    if (!argv.empty()) SpawnDetached(argv);
+    if (argv.empty()) return false;
+    TExecArrays exec(argv, environment);
+    return SpawnDetached(exec);
+}
+
+int RunProgram(const std::string& program, const std::vector<TProgramArgument>& arguments,
+               const TEnvironment& environment) {
+    const std::vector<std::string> argv = ProgramArgv(program, arguments);
+    if (argv.empty()) return -1;
+    TExecArrays exec(argv, environment);
+    const pid_t child = ::fork();
+    if (child < 0) return -1;
+    if (child == 0) exec.Exec();
+    return WaitFor(child);
 }

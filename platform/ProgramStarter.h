@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 // One argument of a program to start. Path arguments are handed to a Windows
@@ -10,6 +11,12 @@ struct TProgramArgument {
     bool IsPath = false;
 };
 
+// Variables set in the started program's environment, over the caller's own.
+using TEnvironment = std::vector<std::pair<std::string, std::string>>;
+
+// True when the file begins with "MZ", as Windows executables do.
+bool IsWindowsExecutable(const std::string& path);
+
 // The argument vector that starts `program` (a native path): the program
 // itself, or wine and the program when the file is a Windows executable.
 // Empty when the program, or wine for a Windows executable, is missing.
@@ -17,8 +24,13 @@ std::vector<std::string> ProgramArgv(const std::string& program,
                                      const std::vector<TProgramArgument>& arguments);
 
 // Starts the program without a shell, detached, without waiting for it.
-// Nothing starts when ProgramArgv is empty; nothing is reported either way.
-void StartProgram(const std::string& program, const std::vector<TProgramArgument>& arguments);
+// Nothing starts when ProgramArgv is empty; false then.
+bool StartProgram(const std::string& program, const std::vector<TProgramArgument>& arguments,
+                  const TEnvironment& environment);
+// Starts the program without a shell and waits for its end. Returns its exit
+// status, 128 + the signal that ended it, or -1 when nothing started.
+int RunProgram(const std::string& program, const std::vector<TProgramArgument>& arguments,
+               const TEnvironment& environment);
 
 // A native path as wine's Windows programs see it: Z: and the absolute path
 // with backslashes.

@@ -117,6 +117,30 @@ bool TryReadFileBytes(const std::string& nativePath, std::string& bytes) {
     return !file.bad();
 }
 
+bool TryReadFileHead(const std::string& nativePath, size_t maxBytes, std::string& bytes) {
+    bytes.clear();
+    // Non-blocking, so that a pipe put in a file's place cannot hang the reader.
+    const int handle = ::open(nativePath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (handle < 0) return false;
+    struct stat info {};
+    if (::fstat(handle, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(handle);
+        errno = EINVAL;
+        return false;
+    }
+    bytes.resize(std::min<uint64_t>(static_cast<uint64_t>(info.st_size), maxBytes));
+    size_t got = 0;
+    while (got < bytes.size()) {
+        const ssize_t count = ::read(handle, bytes.data() + got, bytes.size() - got);
+        if (count < 0 && errno == EINTR) continue;
+        if (count <= 0) break;
+        got += static_cast<size_t>(count);
+    }
+    bytes.resize(got);
+    ::close(handle);
+    return true;
+}
+
 void TMemoryStream::Write(const void* buffer, size_t count) {
     FBytes.append(static_cast<const char*>(buffer), count);
 }

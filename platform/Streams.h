@@ -63,6 +63,9 @@ private:
 
 // The whole content of a file; false, with errno set, when it cannot be read.
 bool TryReadFileBytes(const std::string& nativePath, std::string& bytes);
+// At most the first `maxBytes` bytes of a regular file; false, with errno
+// set, when it cannot be read or is no regular file.
+bool TryReadFileHead(const std::string& nativePath, size_t maxBytes, std::string& bytes);
 
 // Something bytes are written to; a refused write is an error.
 class TOutputStream {

@@ -8,6 +8,12 @@
 bool IsValidUtf8(const std::string& text);
 std::string DisplayText(const std::string& stored);
 
+// UTF-16 code units as UTF-8; a lone surrogate becomes U+FFFD.
+std::string Utf16ToUtf8(const std::u16string& text);
+// Text as UTF-16 code units, read as DisplayText reads stored text: bytes
+// that are not valid UTF-8 are Windows-1252.
+std::u16string Utf8ToUtf16(const std::string& text);
+
 // Case-insensitive comparisons fold the ASCII letters only; every other byte
 // is compared exactly.
 char LowerAscii(char c);

@@ -1,12 +1,16 @@
 #include "TestHelpers.h"
 #include "cli/mCli.h"
+#include "fixtures/FakeWine.h"
 #include "fixtures/UmodWriter.h"
+#include "platform/ProgramFolder.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <filesystem>
 #include <sstream>
 
+namespace fs = std::filesystem;
+using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::StartsWith;
 
@@ -149,6 +153,113 @@ TEST_F(CliTool, AnswersHelpAndVersion) {
     EXPECT_EQ(help.status, 0);
     EXPECT_THAT(help.out, HasSubstr("check ARCHIVE"));
     EXPECT_THAT(Cli({"--version"}).out, StartsWith("tarnwick-cli "));
+}
+
+// A Wine prefix with two games as $WINEPREFIX, a home without Steam, and a
+// game folder with a recording setup program.
+class CliGames : public ::testing::Test {
+protected:
+    void SetUp() override {
+        MakeWinePrefix(FPrefix, {
+            "[Software\\\\Wow6432Node\\\\Unreal Technology\\\\Installed Apps\\\\UT2004] 0",
+            "\"Folder\"=\"C:\\\\UT2004\"",
+            "[Software\\\\Unreal Technology\\\\Installed Apps\\\\Deus \\\"Ex\\\"] 0",
+            "\"Folder\"=\"C:\\\\Deus Ex\"",
+        });
+        WriteRecordingProgram(FPrefix + "/drive_c/UT2004/System/Setup.exe", FRecord);
+    }
+
+    TTestFolder FFolder;
+    const std::string FPrefix = FFolder / "prefix";
+    const std::string FRecord = FFolder / "record.txt";
+    TScopedEnvironment FHome{"HOME", (FFolder / "home").c_str()};
+    TScopedEnvironment FWinePrefix{"WINEPREFIX", FPrefix.c_str()};
+};
+
+TEST_F(CliGames, GamesListsWhatFindGamesFinds) {
+    const TRun run = Cli({"games"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, "UT2004\tC:\\UT2004\t" + FPrefix + "\nDeus \"Ex\"\tC:\\Deus Ex\t" + FPrefix + "\n");
+    const TRun json = Cli({"games", "--json"});
+    EXPECT_EQ(json.out, "[\n {\"Name\": \"UT2004\", \"Folder\": \"C:\\\\UT2004\", \"Prefix\": \"" + FPrefix +
+                            "\"},\n {\"Name\": \"Deus \\\"Ex\\\"\", \"Folder\": \"C:\\\\Deus Ex\", \"Prefix\": \"" +
+                            FPrefix + "\"}\n]\n");
+
+    TScopedEnvironment nowhere("WINEPREFIX", (FFolder / "nowhere").c_str());
+    EXPECT_EQ(Cli({"games"}).out, "");
+    EXPECT_EQ(Cli({"games"}).status, 0);
+    EXPECT_EQ(Cli({"games", "--json"}).out, "[]\n");
+}
+
+TEST_F(CliGames, GamesPrintsTheGamesBeforeARegistryReadError) {
+    MakeWinePrefix(FFolder / "broken", {"[Software\\\\Unreal Technology\\\\Installed Apps\\\\A] 0", "\"Folder\"=\"C:\\\\A\"",
+                                         "[Software\\\\Unreal Technology\\\\Installed Apps\\\\B] 0", "\"Folder\"=dword:1"});
+    TScopedEnvironment broken("WINEPREFIX", (FFolder / "broken").c_str());
+    const TRun run = Cli({"games"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "A\tC:\\A\t" + FFolder / "broken" + "\n");
+    EXPECT_EQ(run.err, "tarnwick-cli: Invalid data type for 'Folder'\n");
+}
+
+TEST_F(CliGames, ProductsListsTheManifestsGroups) {
+    const std::string manifest = FPrefix + "/drive_c/UT2004/System/Manifest.ini";
+    WriteBytes(manifest, "[Setup]\r\nMasterProduct=UT2004\r\nGroup=UT2004\r\nGroup=My Mod\r\n");
+    EXPECT_EQ(Cli({"products", "C:\\ut2004"}).out, "UT2004\nMy Mod\n");
+    EXPECT_EQ(Cli({"products", FPrefix + "/drive_c/UT2004"}).out, "UT2004\nMy Mod\n");
+
+    const TRun none = Cli({"products", FFolder / "no game"});
+    EXPECT_EQ(none.status, 0);
+    EXPECT_EQ(none.out + none.err, "");
+
+    WriteBytes(manifest, "MasterProduct=UT2004\r\n[Setup]\r\n");
+    const TRun builtIn = Cli({"products", "C:\\UT2004"});
+    EXPECT_EQ(builtIn.status, 1);
+    EXPECT_EQ(builtIn.err, "tarnwick-cli: The game's System\\Manifest.ini is not in the expected form.\n");
+
+    // The English text, whatever language the program shows.
+    fs::create_directories(FFolder / "Languages");
+    WriteBytes(FFolder / "Languages/English.lng", "[SomeStuff]\r\n43=Manifest in the wrong form.\r\n");
+    SetProgramFolder(FFolder.Path());
+    EXPECT_EQ(Cli({"products", "C:\\UT2004"}).err, "tarnwick-cli: Manifest in the wrong form.\n");
+    SetProgramFolder("");
+}
+
+TEST_F(CliGames, InstallAndUninstallStartTheSetupProgramAsTheWindowsDo) {
+    const std::string archive = FFolder / "My \"Mod\".umod";
+    const TRun install = Cli({"install", archive, "C:\\UT2004"});
+    EXPECT_EQ(install.status, 0);
+    EXPECT_EQ(install.out, "\"C:\\UT2004\\System\\Setup.exe\" install \"" + archive + "\"\n");
+    EXPECT_THAT(LinesWrittenBy(FRecord), ElementsAre(FPrefix + "/dosdevices/c:/UT2004/System/Setup.exe", "install",
+                                                     archive, "WINEPREFIX=" + FPrefix));
+
+    fs::remove(FRecord + ".done");
+    const TRun uninstall = Cli({"uninstall", " C:\\UT2004\t", " My Mod ", "--wait"});
+    EXPECT_EQ(uninstall.status, 0);
+    EXPECT_EQ(uninstall.out, "\"C:\\UT2004\\System\\setup.exe\" uninstall \"My Mod\"\n");
+    EXPECT_THAT(LinesWrittenBy(FRecord), ElementsAre(FPrefix + "/dosdevices/c:/UT2004/System/Setup.exe",
+                                                     "uninstall", "My Mod", "WINEPREFIX=" + FPrefix));
+}
+
+TEST_F(CliGames, WaitPassesOnTheExitStatus) {
+    const std::string program = FFolder / "Native Game/System/Setup.exe";
+    fs::create_directories(FFolder / "Native Game/System");
+    WriteBytes(program, "#!/bin/sh\nexit 7\n");
+    fs::permissions(program, fs::perms::owner_all);
+    EXPECT_EQ(Cli({"install", "--wait", FFolder / "a.umod", FFolder / "Native Game"}).status, 7);
+}
+
+TEST_F(CliGames, AMissingSetupProgramIsAnError) {
+    const std::string missing = FPrefix + "/dosdevices/c:/Nothing/System/Setup.exe";
+    const TRun run = Cli({"install", FFolder / "a.umod", "C:\\Nothing"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "tarnwick-cli: No setup program at " + missing + "\n");
+
+    WriteBytes(FPrefix + "/drive_c/UT2004/System/Setup.exe", "MZ a Windows program");
+    TScopedEnvironment noWine("PATH", (FFolder / "empty").c_str());
+    EXPECT_EQ(Cli({"uninstall", "C:\\UT2004", "X"}).err,
+              "tarnwick-cli: wine, needed for " + FPrefix + "/dosdevices/c:/UT2004/System/Setup.exe" +
+                  ", was not found on PATH\n");
 }
 
 }  // namespace

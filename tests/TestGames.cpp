@@ -1,0 +1,184 @@
+#include "TestHelpers.h"
+#include "fixtures/FakeWine.h"
+#include "fixtures/UmodWriter.h"
+#include "install/mGames.h"
+#include "platform/Exception.h"
+#include "platform/ProfileFile.h"
+#include "platform/SteamLibraries.h"
+#include "platform/WinePrefix.h"
+
+#include <filesystem>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+namespace fs = std::filesystem;
+using ::testing::ElementsAre;
+using ::testing::FieldsAre;
+
+namespace {
+
+// A game key of the 32-bit view ("Wow6432Node") or of the main one.
+std::vector<std::string> GameKey(bool wow64, const std::string& name, const std::string& folderLine) {
+    const std::string view = wow64 ? "Software\\\\Wow6432Node\\\\" : "Software\\\\";
+    std::vector<std::string> lines = {"[" + view + "Unreal Technology\\\\Installed Apps\\\\" + name + "] 1700000000",
+                                      "#time=1d9f1c2b3a4e5f6"};
+    if (!folderLine.empty()) lines.push_back(folderLine);
+    lines.push_back("");
+    return lines;
+}
+
+std::vector<std::string> Joined(std::initializer_list<std::vector<std::string>> parts) {
+    std::vector<std::string> lines;
+    for (const auto& part : parts) lines.insert(lines.end(), part.begin(), part.end());
+    return lines;
+}
+
+// A home folder with the default Wine prefix and Steam: ~/.steam/steam links
+// to ~/.local/share/Steam, whose libraryfolders.vdf lists itself and a
+// second library.
+class GameDetection : public ::testing::Test {
+protected:
+    void SetUp() override {
+        MakeWinePrefix(FWine, Joined({
+            GameKey(false, "UT2004", "\"Folder\"=\"C:\\\\UT2004\""),
+            GameKey(false, "Unreal", ""),
+            GameKey(true, "UT2004", "\"Folder\"=\"C:\\\\Games\\\\UT2004 (32)\""),
+            GameKey(false, "Postal", "\"Folder\"=str(2):\"C:\\\\Postal\""),
+            GameKey(true, "Deus Ex", "\"Folder\"=\"C:\\\\DeusEx\""),
+        }));
+        fs::create_directories(FHome + "/.steam");
+        fs::create_directory_symlink(FSteam, FHome + "/.steam/steam");
+        MakeWinePrefix(FSteam + "/steamapps/compatdata/13230/pfx",
+                       GameKey(true, "Unreal Tournament 2004", "\"Folder\"=\"Z:\\\\games\\\\ut2004\""));
+        MakeWinePrefix(FSteam + "/steamapps/compatdata/9/pfx", GameKey(false, "Rune", "\"Folder\"=\"C:\\\\Rune\""));
+        MakeWinePrefix(FSteam + "/steamapps/compatdata/shortcuts/pfx", GameKey(false, "Not a prefix", ""));
+        MakeWinePrefix(FLibrary + "/steamapps/compatdata/13240/pfx",
+                       Joined({GameKey(true, "ut2004", "\"Folder\"=\"C:\\\\Elsewhere\""),
+                               GameKey(true, "Unreal Tournament", "\"Folder\"=\"C:\\\\UnrealTournament\"")}));
+        fs::create_directories(FLibrary + "/steamapps/compatdata/5");
+        fs::create_directory_symlink(FWine, FLibrary + "/steamapps/compatdata/5/pfx");
+        WriteBytes(FSteam + "/steamapps/libraryfolders.vdf",
+                   "\"libraryfolders\"\n{\n\t\"0\"\n\t{\n\t\t\"path\"\t\t\"" + FSteam +
+                       "\"\n\t\t\"apps\"\n\t\t{\n\t\t\t\"13230\"\t\t\"1\"\n\t\t}\n\t}\n"
+                       "\t\"1\"\n\t{\n\t\t\"path\"\t\t\"" + FLibrary + "\"\n\t}\n}\n");
+    }
+
+    TTestFolder FFolder;
+    const std::string FHome = FFolder / "home";
+    const std::string FWine = FFolder / "wine";
+    const std::string FSteam = FHome + "/.local/share/Steam";
+    const std::string FLibrary = FFolder / "Second Library";
+    TScopedEnvironment FHomeVariable{"HOME", FHome.c_str()};
+    TScopedEnvironment FPrefixVariable{"WINEPREFIX", FWine.c_str()};
+};
+
+TEST_F(GameDetection, ReadsEachPrefixOnceInItsOrder) {
+    const std::string compat = FHome + "/.steam/steam/steamapps/compatdata/";
+    EXPECT_THAT(WinePrefixes(),
+                ElementsAre(FWine, compat + "9/pfx", compat + "13230/pfx", FLibrary + "/steamapps/compatdata/13240/pfx"));
+
+    TScopedEnvironment noPrefix("WINEPREFIX", nullptr);
+    fs::create_directory_symlink(FWine, FHome + "/.wine");
+    EXPECT_EQ(DefaultWinePrefix(), FHome + "/.wine");
+    EXPECT_EQ(WinePrefixes().front(), FHome + "/.wine");
+}
+
+TEST_F(GameDetection, FindGamesListsThe32BitViewFirstAndEveryNameOnce) {
+    TGameList games;
+    games.AddGame("Added by hand", "/gone");
+    games.FindGames();
+    const std::string compat = FHome + "/.steam/steam/steamapps/compatdata/";
+    EXPECT_THAT(games.Entries(),
+                ElementsAre(FieldsAre("Deus Ex", "C:\\DeusEx", FWine), FieldsAre("UT2004", "C:\\Games\\UT2004 (32)", FWine),
+                            FieldsAre("Postal", "C:\\Postal", FWine), FieldsAre("Unreal", "", FWine),
+                            FieldsAre("Rune", "C:\\Rune", compat + "9/pfx"),
+                            FieldsAre("Unreal Tournament 2004", "Z:\\games\\ut2004", compat + "13230/pfx"),
+                            FieldsAre("Unreal Tournament", "C:\\UnrealTournament",
+                                      FLibrary + "/steamapps/compatdata/13240/pfx")));
+}
+
+TEST_F(GameDetection, AFolderThatIsNoStringStopsTheSearchKeepingTheGamesBefore) {
+    MakeWinePrefix(FLibrary + "/steamapps/compatdata/20/pfx",
+                   Joined({GameKey(false, "A Game", "\"Folder\"=\"C:\\\\A\""), GameKey(false, "B Game", "\"Folder\"=dword:0000002a"),
+                           GameKey(false, "C Game", "\"Folder\"=\"C:\\\\C\"")}));
+    TGameList games;
+    try {
+        games.FindGames();
+        FAIL() << "no error";
+    } catch (const Exception& error) {
+        EXPECT_EQ(std::string(error.what()), "Invalid data type for 'Folder'");
+    }
+    // Appid 20 comes before 13240.
+    ASSERT_EQ(games.Count(), 7u);
+    EXPECT_EQ(games[6].Name, "A Game");
+}
+
+TEST_F(GameDetection, NoRegistryMeansNoGames) {
+    TScopedEnvironment emptyHome("HOME", (FFolder / "nobody").c_str());
+    TScopedEnvironment noPrefix("WINEPREFIX", (FFolder / "nowhere").c_str());
+    TGameList games;
+    games.AddGame("Old", "/old");
+    games.FindGames();
+    EXPECT_EQ(games.Count(), 0u);
+}
+
+TEST(SteamLibraries, ReadsBothFormsAndOnlyAbsolutePaths) {
+    TTestFolder folder;
+    fs::create_directories(folder / "steamapps");
+    WriteBytes(folder / "steamapps/libraryfolders.vdf",
+               "// written by Steam\n\"LibraryFolders\"\n{\n\t\"TimeNextStatsReport\"\t\"1700000000\"\n"
+               "\t\"1\"\t\"/mnt/games/Steam Library/\"\n\t\"2\"\t\"relative/lib\"\n\t\"3\"\t\"/a/../b\"\n"
+               "\t\"4\" { \"label\" \"\" \"PATH\" \"/with \\\"quote\\\" \\\\ slash\" }\n"
+               "\t\"5\" { \"path\" \"/unterminated\n");
+    EXPECT_THAT(SteamLibraryFolders(folder.Path()),
+                ElementsAre("/mnt/games/Steam Library", "/b", "/with \"quote\" \\ slash"));
+    WriteBytes(folder / "steamapps/libraryfolders.vdf", std::string(100000, '{'));
+    EXPECT_THAT(SteamLibraryFolders(folder.Path()), ElementsAre());
+    EXPECT_THAT(SteamLibraryFolders(folder / "missing"), ElementsAre());
+}
+
+class GameFolders : public ::testing::Test {
+protected:
+    TTestFolder FFolder;
+    const std::string FPrefix = MakeWinePrefix(FFolder / "prefix", {});
+};
+
+TEST_F(GameFolders, AWindowsFolderIsResolvedThroughTheDriveLinkInAnyLetterCase) {
+    fs::create_directories(FPrefix + "/drive_c/Games/UT2004/System");
+    WriteBytes(FPrefix + "/drive_c/Games/UT2004/System/Setup.exe", "MZ");
+    EXPECT_TRUE(IsGameFolder("C:\\Games\\UT2004", FPrefix));
+    EXPECT_TRUE(IsGameFolder("c:/GAMES/ut2004", FPrefix));
+    EXPECT_TRUE(IsGameFolder("C:\\Other\\..\\.\\Games\\UT2004", FPrefix));
+    EXPECT_FALSE(IsGameFolder("D:\\Games\\UT2004", FPrefix));
+    EXPECT_FALSE(IsGameFolder("C:\\Games", FPrefix));
+    EXPECT_TRUE(IsGameFolder(FPrefix + "/drive_c/games/UT2004", ""));  // a native path
+
+    TScopedEnvironment prefix("WINEPREFIX", FPrefix.c_str());
+    EXPECT_TRUE(IsGameFolder("C:\\Games\\UT2004"));  // no prefix of its own: the default one
+    EXPECT_TRUE(IsGameFolder("C:\\Games\\UT2004", "not/absolute"));
+}
+
+TEST_F(GameFolders, DotsNeverLeaveTheDrive) {
+    WriteBytes(FPrefix + "/system.reg", "outside the drive");
+    EXPECT_EQ(ResolveGamePath("C:\\..\\..\\system.reg", FPrefix), FPrefix + "/dosdevices/c:/system.reg");
+    EXPECT_EQ(ResolveGamePath("C:", FPrefix), FPrefix + "/dosdevices/c:");
+    EXPECT_EQ(ResolveGamePath("C:relative", FPrefix), "C:relative");
+}
+
+TEST(GameList, KeepsThePrefixInTheSettingsThirdField) {
+    TTestFolder folder;
+    WriteBytes(folder / "Tarnwick.ini",
+               "[InstalledGames]\r\nNumGames=3\r\nGame0=UT2004|C:\\UT2004|/home/me/.wine\r\nGame1=Old|/games/old\r\n"
+               "Game2=Bar|a|b|c\r\n");
+    TGameList games;
+    games.LoadGames(TProfileFile(folder / "Tarnwick.ini"));
+    EXPECT_THAT(games.Entries(), ElementsAre(FieldsAre("Bar", "a", "b"), FieldsAre("Old", "/games/old", ""),
+                                             FieldsAre("UT2004", "C:\\UT2004", "/home/me/.wine")));
+    EXPECT_EQ(PackedGame(games[2]), "UT2004|C:\\UT2004|/home/me/.wine");
+    EXPECT_EQ(PackedGame(games[1]), "Old|/games/old");
+
+    games.ChangeGame(2, "Alpha", "C:\\Alpha");
+    EXPECT_THAT(games[0], FieldsAre("Alpha", "C:\\Alpha", "/home/me/.wine"));
+}
+
+}  // namespace

@@ -1,0 +1,124 @@
+#include "TestHelpers.h"
+#include "fixtures/FakeWine.h"
+#include "fixtures/UmodWriter.h"
+#include "platform/Exception.h"
+#include "platform/Registry.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+using ::testing::ElementsAre;
+
+namespace {
+
+const char* const kApps = "Software\\Unreal Technology\\Installed Apps";
+
+class WineRegistry : public ::testing::Test {
+protected:
+    TRegistry Read(const std::vector<std::string>& lines) {
+        WriteBytes(FFolder / "system.reg", RegistryText(lines));
+        return TRegistry(FFolder / "system.reg");
+    }
+    TTestFolder FFolder;
+};
+
+TEST_F(WineRegistry, ListsSubkeysInTheRegistrysOrderNotTheFiles) {
+    const TRegistry registry = Read({
+        "[Software\\\\Unreal Technology\\\\Installed Apps\\\\ut2004] 1700000000",
+        "#time=1d9f1c2b3a4e5f6",
+        "\"Folder\"=\"C:\\\\UT2004\"",
+        "",
+        "[Software\\\\Unreal Technology\\\\Installed Apps\\\\Deus Ex] 1700000000",
+        "[Software\\\\Unreal Technology\\\\Installed Apps\\\\_Mod] 1700000000",
+        "[Software\\\\Unreal Technology\\\\Installed Apps\\\\UT2004\\\\Sub] 1700000000",
+        "[SOFTWARE\\\\unreal technology\\\\installed apps\\\\Unreal] 1700000000",
+    });
+    // Upper-cased, "_" (0x5F) comes after the letters; the two spellings of
+    // one key are one key, named as first met.
+    EXPECT_THAT(registry.GetKeyNames(kApps), ElementsAre("Deus Ex", "Unreal", "ut2004", "_Mod"));
+    EXPECT_THAT(registry.GetKeyNames("software\\unreal technology"), ElementsAre("Installed Apps"));
+    EXPECT_TRUE(registry.KeyExists("Software"));  // never named on a line of its own
+    EXPECT_FALSE(registry.KeyExists("Software\\Unreal"));
+    EXPECT_THAT(registry.GetKeyNames("No\\Such\\Key"), ElementsAre());
+    EXPECT_EQ(registry.ReadString(std::string(kApps) + "\\UT2004", "FOLDER"), "C:\\UT2004");
+}
+
+TEST_F(WineRegistry, ReadsEveryFormOfString) {
+    const TRegistry registry = Read({
+        "[Key\\\\With \\\"Quote\\\" and \\x00e9] 0",
+        "@=\"default\"",
+        "\"Plain\"=\"a\\\\b \\\"q\\\" \\x263a\\x0041 tab\\tend\"",
+        "\"Cut\"=\"before\\0after\"",
+        "\"Expand\"=str(2):\"%SystemRoot%\\\\x\"",
+        "\"Hex\"=hex(1):43,00,3a,00,5c,00,\\",
+        "  47,00,00,00",
+        "\"Utf8\"=\"Caf\xC3\xA9\"",
+        "\"Surrogates\"=\"\\xd83d\\xde00\"",
+    });
+    const std::string key = "key\\with \"quote\" and \xC3\xA9";
+    ASSERT_TRUE(registry.KeyExists(key));
+    EXPECT_EQ(registry.ReadString(key, ""), "default");
+    EXPECT_EQ(registry.ReadString(key, "plain"), "a\\b \"q\" \xE2\x98\xBA" "A tab\tend");
+    EXPECT_EQ(registry.ReadString(key, "Cut"), "before");
+    EXPECT_EQ(registry.ReadString(key, "Expand"), "%SystemRoot%\\x");
+    EXPECT_EQ(registry.ReadString(key, "Hex"), "C:\\G");
+    EXPECT_EQ(registry.ReadString(key, "Utf8"), "Caf\xC3\xA9");
+    EXPECT_EQ(registry.ReadString(key, "Surrogates"), "\xF0\x9F\x98\x80");
+    EXPECT_EQ(registry.ReadString(key, "Missing"), "");
+    EXPECT_EQ(registry.ReadString("No\\Key", "Plain"), "");
+}
+
+TEST_F(WineRegistry, AValueThatIsNoStringIsAReadError) {
+    const TRegistry registry = Read({
+        "[Apps] 0",
+        "\"Dword\"=dword:0000002a",
+        "\"Binary\"=hex:01,02",
+        "\"Multi\"=str(7):\"a\\0b\\0\"",
+        "\"Number\"=hex(b):01,00,00,00,00,00,00,00",
+    });
+    for (const char* name : {"Dword", "Binary", "Multi", "Number"}) {
+        EXPECT_TRUE(registry.ValueExists("Apps", name)) << name;
+        try {
+            registry.ReadString("Apps", name);
+            ADD_FAILURE() << name << " read as a string";
+        } catch (const Exception& error) {
+            EXPECT_EQ(std::string(error.what()), "Invalid data type for '" + std::string(name) + "'");
+        }
+    }
+}
+
+TEST_F(WineRegistry, SkipsDamagedLinesAndKeepsTheRest) {
+    const TRegistry registry = Read({
+        "[Apps\\\\Good] 0",
+        "\"Folder\"=\"C:\\\\Good\"",
+        "\"Open\"=\"no end",
+        "\"Dword\"=dword:12345678901",
+        "\"Hex\"=hex:01,zz",
+        "\"Cut\"=hex:01,\\",
+        "\"Folder2\"=\"C:\\\\Two\" trailing",
+        "garbage line",
+        "[Apps\\\\Broken",
+        "\"Folder\"=\"belongs to no key\"",
+        "[Apps\\\\\\\\Empty component] 0",
+        "\"Folder\"=\"belongs to no key either\"",
+        "[Apps\\\\" + std::string(70000, 'x') + "] 0",
+        "\"Folder\"=\"belongs to the overlong key\"",
+        "[Apps\\\\Late] 0",
+        "\"Folder\"=\"" + std::string(70000, 'y') + "\"",
+        "\"Folder\"=\"C:\\\\Late\"",
+    });
+    EXPECT_THAT(registry.GetKeyNames("Apps"), ElementsAre("Good", "Late"));
+    EXPECT_EQ(registry.ReadString("Apps\\Good", "Folder"), "C:\\Good");
+    for (const char* damaged : {"Open", "Dword", "Hex", "Cut", "Folder2"})
+        EXPECT_FALSE(registry.ValueExists("Apps\\Good", damaged)) << damaged;
+    EXPECT_EQ(registry.ReadString("Apps\\Late", "Folder"), "C:\\Late");
+}
+
+TEST_F(WineRegistry, AFileThatIsNoRegistryHoldsNoKeys) {
+    WriteBytes(FFolder / "other.reg", "REGEDIT4\n[Apps]\n\"Folder\"=\"x\"\n");
+    EXPECT_FALSE(TRegistry(FFolder / "other.reg").KeyExists("Apps"));
+    EXPECT_FALSE(TRegistry(FFolder / "missing.reg").KeyExists("Apps"));
+    EXPECT_FALSE(TRegistry(FFolder.Path()).KeyExists("Apps"));  // a folder
+}
+
+}  // namespace
