@@ -1,0 +1,266 @@
+#include "GuiHelpers.h"
+#include "TestHelpers.h"
+#include "app/mFunctions.h"
+#include "app/mGraphics.h"
+#include "fixtures/FakeWine.h"
+#include "fixtures/UmodWriter.h"
+#include "install/fInstall.h"
+#include "install/fUninstall.h"
+#include "platform/ProfileFile.h"
+
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTreeWidget>
+#include <filesystem>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+namespace fs = std::filesystem;
+using ::testing::ElementsAre;
+
+namespace {
+
+const QColor kLime(0, 255, 0);
+const QColor kRed(255, 0, 0);
+
+// Chooses an item through the box's open list, as a user does.
+void Choose(QComboBox* box, int index) {
+    box->showPopup();
+    QAbstractItemView* list = box->view();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(index, 0)).center());
+}
+
+QStringList Items(const QComboBox* box) {
+    QStringList items;
+    for (int i = 0; i < box->count(); ++i) items << box->itemText(i);
+    return items;
+}
+
+// Two games and their setup programs, each recording into its own file.
+class GameWindows : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ProgramValues() = TProgramValues();
+        for (const char* game : {"First", "Second"})
+            WriteRecordingProgram(FFolder / (std::string(game) + " Game/System/Setup.exe"), Record(game));
+    }
+    void TearDown() override { ProgramValues() = TProgramValues(); }
+
+    std::string Record(const std::string& game) const { return FFolder / (game + ".txt"); }
+    std::string Folder(const std::string& game) const { return FFolder / (game + " Game"); }
+
+    TTestFolder FFolder;
+    TScopedEnvironment FPrefix{"WINEPREFIX", (FFolder / "prefix").c_str()};
+};
+
+class InstallDialog : public GameWindows {
+protected:
+    TfrmInstall FDialog{[this] { return QString::fromStdString(FArchive); }};
+    const std::string FArchive = FFolder / "My Mods/Big \"Pack\".umod";
+};
+
+TEST_F(InstallDialog, WithoutGamesInstallStaysDisabled) {
+    FDialog.show();
+    EXPECT_EQ(FDialog.GameListBox->count(), 0);
+    EXPECT_FALSE(FDialog.Button2->isEnabled());
+}
+
+TEST_F(InstallDialog, InstallsIntoTheGameAtTheChosenPositionAndCloses) {
+    ProgramValues().Games.AddGame("Game", Folder("First"));
+    ProgramValues().Games.AddGame("Game", Folder("Second"));
+    FDialog.show();
+    EXPECT_EQ(Items(FDialog.GameListBox), QStringList({"Game", "Game"}));
+    EXPECT_EQ(FDialog.GameListBox->currentIndex(), -1);
+    Choose(FDialog.GameListBox, 1);
+    EXPECT_TRUE(FDialog.Button2->isEnabled());
+    QTest::mouseClick(FDialog.Button2, Qt::LeftButton);
+    EXPECT_THAT(LinesWrittenBy(Record("Second")),
+                ElementsAre(Folder("Second") + "/System/Setup.exe", "install", FArchive,
+                            "WINEPREFIX=" + FFolder / "prefix"));
+    EXPECT_FALSE(PathExists(Record("First")));
+    EXPECT_FALSE(FDialog.isVisible());
+    EXPECT_FALSE(FDialog.Button2->isEnabled());
+}
+
+TEST_F(InstallDialog, TheInstallButtonKeepsItsStateAcrossShowings) {
+    ProgramValues().Games.AddGame("Game", Folder("First"));
+    FDialog.show();
+    Choose(FDialog.GameListBox, 0);
+    QTest::mouseClick(FDialog.btnClose, Qt::LeftButton);
+    EXPECT_FALSE(FDialog.isVisible());
+
+    FDialog.show();
+    EXPECT_EQ(FDialog.GameListBox->currentIndex(), -1);
+    EXPECT_TRUE(FDialog.Button2->isEnabled());
+    QTest::mouseClick(FDialog.Button2, Qt::LeftButton);  // nothing chosen: nothing starts
+    EXPECT_FALSE(FDialog.isVisible());
+    EXPECT_FALSE(FDialog.Button2->isEnabled());
+    EXPECT_FALSE(PathExists(Record("First")));
+}
+
+// The first column, from `from` on, whose pixels in the rows `rows` are
+// neither `background` nor the picture's red; -1 when there is none.
+int FirstTextColumn(const QImage& image, int from, std::pair<int, int> rows, QRgb background) {
+    for (int x = from; x < image.width(); ++x)
+        for (int y = rows.first; y <= rows.second; ++y)
+            if (image.pixel(x, y) != background && image.pixel(x, y) != kRed.rgb()) return x;
+    return -1;
+}
+
+TEST_F(InstallDialog, DrawsThePictureAtTheTopLeftAndTheName20PixelsFromTheBoxsEdge) {
+    QPixmap picture(16, 16);
+    picture.fill(kRed);
+    QImage withLime = picture.toImage();
+    for (int y = 0; y < 16; ++y) withLime.setPixelColor(0, y, kLime);
+    FDialog.Image2->setPixmap(LimeTransparent(QPixmap::fromImage(withLime)));
+    ProgramValues().Games.AddGame("HHH", Folder("First"));
+    FDialog.show();
+    FDialog.Button2->setFocus();
+    Choose(FDialog.GameListBox, 0);
+    FDialog.Button2->setFocus();
+
+    const QImage box = FDialog.GameListBox->grab().toImage();
+    QStyleOptionComboBox option;
+    option.initFrom(FDialog.GameListBox);
+    const QRect edit = FDialog.GameListBox->style()->subControlRect(QStyle::CC_ComboBox, &option,
+                                                                    QStyle::SC_ComboBoxEditField, FDialog.GameListBox);
+    const QRgb background = box.pixel(edit.right() - 1, edit.center().y());
+    EXPECT_EQ(box.pixelColor(edit.left() + 1, edit.top() + 1), kRed);
+    EXPECT_EQ(box.pixel(edit.left(), edit.top() + 1), background);  // lime is transparent
+    EXPECT_EQ(box.pixelColor(edit.left() + 15, edit.top() + 15), kRed);
+    const int text = FirstTextColumn(box, edit.left() + 16, {edit.top(), edit.bottom()}, background);
+    EXPECT_GE(text, 20);
+    EXPECT_LE(text, 22);
+
+    FDialog.GameListBox->showPopup();
+    QAbstractItemView* list = FDialog.GameListBox->view();
+    const QRect row = list->visualRect(list->model()->index(0, 0));
+    EXPECT_EQ(row.height(), 16);
+    const QImage items = list->viewport()->grab().toImage();
+    EXPECT_EQ(items.pixelColor(row.left() + 1, row.top() + 1), kRed);
+    const int listText = FirstTextColumn(items, row.left() + 16, {row.top(), row.bottom()},
+                                         items.pixel(row.right() - 1, row.center().y()));
+    const int fromBoxEdge = list->viewport()->mapToGlobal(QPoint(listText, 0)).x() -
+                            FDialog.GameListBox->mapToGlobal(QPoint(0, 0)).x();
+    EXPECT_GE(fromBoxEdge, 20);
+    EXPECT_LE(fromBoxEdge, 22);
+    FDialog.GameListBox->hidePopup();
+}
+
+class UninstallDialog : public GameWindows {
+protected:
+    void SetUp() override {
+        GameWindows::SetUp();
+        SetProgramFolder(TARNWICK_BUILD_DIR);
+        ProgramValues().Language = "English";
+        FDialog.TakePictures(TResourceLibrary());
+    }
+    void TearDown() override {
+        SetProgramFolder("");
+        GameWindows::TearDown();
+    }
+    void WriteManifest(const std::string& game, const std::string& text) {
+        WriteBytes(Folder(game) + "/System/Manifest.ini", text);
+    }
+    QStringList Rows() const {
+        QStringList rows;
+        for (int i = 0; i < FDialog.lstMods->topLevelItemCount(); ++i) rows << FDialog.lstMods->topLevelItem(i)->text(0);
+        return rows;
+    }
+    void SelectRow(int row) {
+        QTreeWidget* list = FDialog.lstMods;
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->topLevelItem(row)).center());
+    }
+
+    TfrmUninstall FDialog;
+};
+
+TEST_F(UninstallDialog, ListsTheProductsOfTheFirstGameOfTheChosenNameInFileOrder) {
+    ProgramValues().Games.AddGame(" Game\t", " " + Folder("First") + " ");
+    ProgramValues().Games.AddGame("Game", Folder("Second"));
+    ProgramValues().Games.AddGame("Other", FFolder / "no manifest");
+    WriteManifest("First", "[Setup]\r\nMasterProduct=GameOne\r\nGroup=SetupGroup\r\nGroup=GameOne\r\n"
+                           "group=Lower\r\nGroup =Spaced\r\n[MyMod]\r\nGroup=MyMod\r\nGroup=A=B\r\n");
+    FDialog.show();
+    EXPECT_EQ(Items(FDialog.cmbGames), QStringList({"Game", "Game", "Other"}));
+    EXPECT_EQ(FDialog.cmbGames->currentText(), "");
+    EXPECT_FALSE(FDialog.btnDeinstall->isEnabled());
+
+    Choose(FDialog.cmbGames, 1);
+    EXPECT_EQ(Rows(), QStringList({"SetupGroup", "GameOne", "MyMod", "A"}));
+    EXPECT_FALSE(FDialog.lstMods->topLevelItem(3)->icon(0).isNull());
+
+    Choose(FDialog.cmbGames, 2);  // no manifest: an empty list, no message
+    EXPECT_EQ(Rows(), QStringList());
+}
+
+TEST_F(UninstallDialog, HandsTheSelectedProductToTheSetupProgramAndCloses) {
+    ProgramValues().Games.AddGame("Game", Folder("First"));
+    ProgramValues().Games.AddGame("Second", Folder("Second"));
+    WriteManifest("First", "[Setup]\nMasterProduct=GameOne\nGroup=My Mod \n");
+    WriteManifest("Second", "[Setup]\nMasterProduct=Two\nGroup=Other\n");
+    FDialog.show();
+    Choose(FDialog.cmbGames, 0);
+    SelectRow(0);
+    EXPECT_TRUE(FDialog.btnDeinstall->isEnabled());
+    FDialog.lstMods->clearSelection();  // losing the selection changes nothing
+    EXPECT_TRUE(FDialog.btnDeinstall->isEnabled());
+
+    Choose(FDialog.cmbGames, 1);  // another game: chosen again before the button works
+    EXPECT_FALSE(FDialog.btnDeinstall->isEnabled());
+    Choose(FDialog.cmbGames, 0);
+    SelectRow(0);
+    QTest::mouseClick(FDialog.btnDeinstall, Qt::LeftButton);
+    EXPECT_THAT(LinesWrittenBy(Record("First")),
+                ElementsAre(Folder("First") + "/System/Setup.exe", "uninstall", "My Mod",
+                            "WINEPREFIX=" + FFolder / "prefix"));
+    EXPECT_FALSE(FDialog.isVisible());
+
+    FDialog.show();  // the next showing starts over
+    EXPECT_EQ(Rows(), QStringList());
+    EXPECT_FALSE(FDialog.btnDeinstall->isEnabled());
+}
+
+TEST_F(UninstallDialog, AManifestInTheWrongFormGivesTheMessageAndAnEmptyList) {
+    ProgramValues().Games.AddGame("Game", Folder("First"));
+    ProgramValues().Games.AddGame("Short", Folder("Second"));
+    WriteManifest("First", "MasterProduct=GameOne\r\n[Setup]\r\nGroup=MyMod\r\n");
+    WriteManifest("Second", "[Setup]\r\n");
+    FDialog.show();
+    for (int game : {0, 1}) {
+        const TShownBox box = CloseMessageBoxOf([&] { Choose(FDialog.cmbGames, game); });
+        EXPECT_EQ(box.Text, "The game's System\\Manifest.ini is not in the expected form.");
+        EXPECT_EQ(box.Icon, QMessageBox::Critical);
+        EXPECT_EQ(box.Buttons, QStringList({"OK"}));
+        EXPECT_EQ(Rows(), QStringList());
+    }
+}
+
+TEST_F(UninstallDialog, TypingIntoTheGamesBoxChangesNothing) {
+    ProgramValues().Games.AddGame("Game", Folder("First"));
+    FDialog.show();
+    QTest::keyClicks(FDialog.cmbGames->lineEdit(), "Game");
+    EXPECT_EQ(FDialog.cmbGames->currentText(), "");
+    Choose(FDialog.cmbGames, 0);
+    QTest::keyClick(FDialog.cmbGames->lineEdit(), Qt::Key_Backspace);
+    QTest::keyClicks(FDialog.cmbGames->lineEdit(), "x");
+    EXPECT_EQ(FDialog.cmbGames->currentText(), "Game");
+}
+
+TEST_F(UninstallDialog, FindsAWindowsFolderThroughTheGamesPrefix) {
+    const std::string prefix = MakeWinePrefix(FFolder / "proton/pfx", {});
+    fs::create_directories(prefix + "/drive_c/UT2004/System");
+    WriteBytes(prefix + "/drive_c/UT2004/System/Manifest.ini", "[Setup]\nMasterProduct=UT2004\nGroup=Bonus Pack\n");
+    WriteBytes(FFolder / "settings.ini", "[InstalledGames]\r\nNumGames=1\r\nGame0=UT2004|C:\\UT2004|" + prefix + "\r\n");
+    ProgramValues().Games.LoadGames(TProfileFile(FFolder / "settings.ini"));
+    FDialog.show();
+    Choose(FDialog.cmbGames, 0);
+    EXPECT_EQ(Rows(), QStringList({"Bonus Pack"}));
+}
+
+}  // namespace
