@@ -45,17 +45,6 @@ std::vector<std::u16string> SplitPath(const std::u16string& path) {
     return components;
 }
 
-// A path as the index holds it: upper-cased components, empty ones left out.
-std::u16string PathKey(const std::string& path) {
-    std::u16string key;
-    for (const std::u16string& component : SplitPath(Utf8ToUtf16(path))) {
-        if (component.empty()) continue;
-        if (!key.empty()) key += u'\\';
-        key += Upper(component);
-    }
-    return key;
-}
-
 int HexDigit(char c) {
     if (c >= '0' && c <= '9') return c - '0';
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -257,23 +246,28 @@ void TRegistry::Index() {
 
 // Adds the key with every key above it; the file need not name those.
 TRegistry::TKey* TRegistry::AddKey(const std::vector<std::u16string>& components) {
-    std::u16string path;
-    TKey* parent = nullptr;
+    TKey* key = &FRoot;
     for (const std::u16string& component : components) {
-        const std::u16string upper = Upper(component);
-        const std::string name = Utf16ToUtf8(component);
-        if (parent) parent->Children.emplace(upper, name);
-        path += (path.empty() ? u"" : u"\\") + upper;
-        TKey& key = FKeys[path];
-        if (key.Name.empty()) key.Name = name;
-        parent = &key;
+        std::unique_ptr<TKey>& child = key->Children[Upper(component)];
+        if (!child) {
+            child = std::make_unique<TKey>();
+            child->Name = Utf16ToUtf8(component);
+        }
+        key = child.get();
     }
-    return parent;
+    return key;
 }
 
-const TRegistry::TKey* TRegistry::FindKey(const std::string& key) const {
-    const auto found = FKeys.find(PathKey(key));
-    return found == FKeys.end() ? nullptr : &found->second;
+// Empty components are left out, so "Software\" names "Software".
+const TRegistry::TKey* TRegistry::FindKey(const std::string& path) const {
+    const TKey* key = &FRoot;
+    for (const std::u16string& component : SplitPath(Utf8ToUtf16(path))) {
+        if (component.empty()) continue;
+        const auto found = key->Children.find(Upper(component));
+        if (found == key->Children.end()) return nullptr;
+        key = found->second.get();
+    }
+    return key;
 }
 
 bool TRegistry::KeyExists(const std::string& key) const {
@@ -283,7 +277,7 @@ bool TRegistry::KeyExists(const std::string& key) const {
 std::vector<std::string> TRegistry::GetKeyNames(const std::string& key) const {
     std::vector<std::string> names;
     if (const TKey* found = FindKey(key))
-        for (const auto& [upper, name] : found->Children) names.push_back(name);
+        for (const auto& [upper, child] : found->Children) names.push_back(child->Name);
     return names;
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -39,17 +40,17 @@ public:
 
 private:
     struct TKey {
-        std::string Name;                                // as first spelt
-        std::map<std::u16string, std::string> Children;  // upper-cased name -> name
-        std::vector<std::pair<size_t, size_t>> Blocks;   // value lines: [begin, end) of FText
+        std::string Name;                                          // as first spelt
+        std::map<std::u16string, std::unique_ptr<TKey>> Children;  // by upper-cased name
+        std::vector<std::pair<size_t, size_t>> Blocks;             // value lines: [begin, end) of FText
     };
 
     void Index();
     TKey* AddKey(const std::vector<std::u16string>& components);
-    const TKey* FindKey(const std::string& key) const;
+    const TKey* FindKey(const std::string& path) const;
     std::optional<TRegistryValue> FindValue(const std::string& key, const std::string& name) const;
     std::optional<TRegistryValue> ValueAt(size_t lineStart, size_t blockEnd, const std::u16string& upperName) const;
 
     std::string FText;
-    std::map<std::u16string, TKey> FKeys;  // by upper-cased path
+    TKey FRoot;
 };

@@ -107,7 +107,8 @@ std::vector<std::string> WinePrefixes() {
     std::set<std::string> seen;
     for (const std::string& prefix : candidates) {
         const std::string real = RealPath(prefix);
-        if (!real.empty() && std::filesystem::is_directory(real) && seen.insert(real).second)
+        std::error_code error;
+        if (!real.empty() && std::filesystem::is_directory(real, error) && seen.insert(real).second)
             prefixes.push_back(prefix);
     }
     return prefixes;
