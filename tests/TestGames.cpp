@@ -95,6 +95,12 @@ TEST_F(GameDetection, FindGamesListsThe32BitViewFirstAndEveryNameOnce) {
                             FieldsAre("Unreal Tournament 2004", "Z:\\games\\ut2004", compat + "13230/pfx"),
                             FieldsAre("Unreal Tournament", "C:\\UnrealTournament",
                                       FLibrary + "/steamapps/compatdata/13240/pfx")));
+
+    // The registry's order stays until the next add.
+    games.AddGame("Aardvark", "/a");
+    EXPECT_EQ(games[0].Name, "Aardvark");
+    EXPECT_EQ(games[1].Name, "Deus Ex");
+    EXPECT_EQ(games[2].Name, "Postal");
 }
 
 TEST_F(GameDetection, AFolderThatIsNoStringStopsTheSearchKeepingTheGamesBefore) {
