@@ -30,7 +30,8 @@ QWidget* MainWindow() {
 void ShowCentered(QWidget& window) {
     if (QWidget* main = MainWindow()) {
         const QRect frame = main->frameGeometry();
-        window.adjustSize();
+        // A window given a size of its own keeps it; the others fit their contents.
+        if (!window.testAttribute(Qt::WA_Resized)) window.adjustSize();
         window.move(frame.left() + frame.width() / 2 - window.frameGeometry().width() / 2,
                     frame.top() + frame.height() / 2 - window.frameGeometry().height() / 2);
     }

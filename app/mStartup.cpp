@@ -16,6 +16,18 @@
 
 namespace {
 
+TPreviewSubject PreviewSubjectOf(const TfrmMain& main) {
+    TPreviewSubject subject;
+    subject.Archive = main.UMod();
+    subject.EntryNames = &main.GetEntryNames();
+    if (const std::optional<TListItem> row = main.FirstSelectedItem()) {
+        subject.HasRow = true;
+        subject.Name = row->Caption;
+        subject.Folder = row->Folder;
+    }
+    return subject;
+}
+
 void OpenWith(QAction* action, QWidget* window) {
     QObject::connect(action, &QAction::triggered, window, [window] { Guarded([window] { ShowCentered(*window); }); });
 }
@@ -28,9 +40,10 @@ TWindows CreateWindows() {
     SetMainWindow(main);
     windows.frmInstall = new TfrmInstall([main] { return main->CurrentUMod(); }, main);
     windows.frmOptions = new TfrmOptions(main);
-    windows.frmPreview = new TfrmPreview(main);
+    windows.frmPreview = new TfrmPreview([main] { return PreviewSubjectOf(*main); }, main);
     windows.frmPlayer = new TfrmPlayer(main);
-    windows.frmUModInfo = new TfrmUModInfo(main);
+    windows.frmUModInfo =
+        new TfrmUModInfo([main] { return TUModInfoSubject{main->UMod(), main->CurrentUMod()}; }, main);
     windows.frmUninstall = new TfrmUninstall(main);
 
     main->SetStartSteps(LoadImages);

@@ -729,6 +729,12 @@ void TfrmMain::UpdateFileCommands() {
                                std::end(musicExts));
 }
 
+std::optional<TListItem> TfrmMain::FirstSelectedItem() const {
+    SyncSelection();
+    const TListItem* first = FFiles.FirstSelected();
+    return first ? std::optional<TListItem>(*first) : std::nullopt;
+}
+
 int TfrmMain::MusicEntryIndex() const {
     SyncSelection();
     const TListItem* first = FFiles.FirstSelected();

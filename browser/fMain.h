@@ -9,6 +9,7 @@
 
 #include <QMainWindow>
 #include <memory>
+#include <optional>
 
 class QAction;
 class QComboBox;
@@ -37,6 +38,13 @@ public:
     // archive shown before stays.
     bool OpenUMod(const QString& path);
     const QString& CurrentUMod() const { return FCurrentUMod; }
+
+    // What the viewers read: the open archive (none before the first open),
+    // its entry names, and the file list's first selected item (none when
+    // nothing is selected).
+    const TUMOD* UMod() const { return FUMod.get(); }
+    const std::vector<std::string>& GetEntryNames() const { return FEntryNames; }
+    std::optional<TListItem> FirstSelectedItem() const;
 
     // Sets the command states from the file list's first selected item.
     void UpdateFileCommands();

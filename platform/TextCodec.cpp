@@ -69,12 +69,15 @@ bool IsValidUtf8(const std::string& text) {
     return true;
 }
 
-std::string DisplayText(const std::string& stored) {
-    if (IsValidUtf8(stored)) return stored;
+std::string Cp1252ToUtf8(const std::string& text) {
     std::string out;
-    out.reserve(stored.size() * 2);
-    for (char c : stored) AppendUtf8(out, Cp1252ToCodePoint(static_cast<uint8_t>(c)));
+    out.reserve(text.size() * 2);
+    for (char c : text) AppendUtf8(out, Cp1252ToCodePoint(static_cast<uint8_t>(c)));
     return out;
+}
+
+std::string DisplayText(const std::string& stored) {
+    return IsValidUtf8(stored) ? stored : Cp1252ToUtf8(stored);
 }
 
 char LowerAscii(char c) {

@@ -7,6 +7,9 @@
 // UTF-8 when it already is valid UTF-8, else it is read as Windows-1252.
 bool IsValidUtf8(const std::string& text);
 std::string DisplayText(const std::string& stored);
+// Windows-1252 text as UTF-8, whatever it looks like; for a text that was
+// judged as a whole and is shown piece by piece.
+std::string Cp1252ToUtf8(const std::string& text);
 
 // UTF-16 code units as UTF-8; a lone surrogate becomes U+FFFD.
 std::string Utf16ToUtf8(const std::u16string& text);

@@ -2,30 +2,70 @@
 
 #include "app/mGraphics.h"
 #include "app/mLanguageApply.h"
+#include "viewers/mPreviewText.h"
 
 #include <QDialog>
+#include <functional>
+#include <string>
+#include <vector>
 
 class QCheckBox;
 class QLabel;
-class QPlainTextEdit;
 class QPushButton;
+class QTimer;
+class TLineNumberEdit;
+class TUMOD;
+
+// What the preview shows: the file list's first selected row, and the
+// archive with the entry names that the row belongs to.
+struct TPreviewSubject {
+    const TUMOD* Archive = nullptr;
+    const std::vector<std::string>* EntryNames = nullptr;
+    bool HasRow = false;
+    std::string Name;    // the row's caption, as stored
+    std::string Folder;  // the row's folder column, as stored
+};
+using TPreviewSource = std::function<TPreviewSubject()>;
 
 // Shows one text entry of the open archive read-only, and saves it.
 class TfrmPreview : public QDialog, public TLanguageWindow, public TPictureWindow {
     Q_OBJECT
 
 public:
-    explicit TfrmPreview(QWidget* parent = nullptr);
+    // `source` gives the row to show each time the window opens.
+    explicit TfrmPreview(TPreviewSource source, QWidget* parent = nullptr);
 
     void TakePictures(const TResourceLibrary& library) override;
 
     const char* LanguageSection() const override { return "frmPreview"; }
     TLanguageTargets LanguageTargets() override;
 
+    // A large text goes into the editor a piece at a time, between events,
+    // so that the window answers meanwhile; true until the last piece is in.
+    bool Loading() const;
+    // Saves the text shown into `folder` under the heading's name.
+    void SaveTo(const std::string& folder);
+
     QLabel* Image1;
     QLabel* cxBvLabel1;
-    QPlainTextEdit* SynMemo1;
+    TLineNumberEdit* SynMemo1;
     QCheckBox* CheckBox1;
     QPushButton* Button1;
     QPushButton* Button2;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    void FormShow();
+    void LoadPieces();
+    void Button1Click();
+
+    TPreviewSource FSource;
+    TPreviewText FText;
+    std::string FHeading;
+    size_t FLoaded = 0;
+    QTimer* FLoader;
+    QString FSaveFolder;
 };

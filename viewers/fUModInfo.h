@@ -3,23 +3,43 @@
 #include "app/mLanguageApply.h"
 
 #include <QDialog>
+#include <functional>
 
 class QLabel;
 class QPushButton;
-class QTreeWidget;
+class QTableWidget;
+class TUMOD;
+
+// The archive the information window describes, and its path.
+struct TUModInfoSubject {
+    const TUMOD* Archive = nullptr;
+    QString Path;
+};
+using TUModInfoSource = std::function<TUModInfoSubject()>;
 
 // What the open archive says about itself: its logo and a table of values.
 class TfrmUModInfo : public QDialog, public TLanguageWindow {
     Q_OBJECT
 
 public:
-    explicit TfrmUModInfo(QWidget* parent = nullptr);
+    // `source` gives the archive each time the window opens.
+    explicit TfrmUModInfo(TUModInfoSource source, QWidget* parent = nullptr);
 
     const char* LanguageSection() const override { return "frmUModInfo"; }
     TLanguageTargets LanguageTargets() override;
 
     QLabel* FlatPanel1;
     QLabel* Image1;
-    QTreeWidget* ListView1;
+    QTableWidget* ListView1;
     QPushButton* btnClose;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void FormShow();
+    void ShowLogo(const TUMOD& archive);
+    void ShowRows(const TUMOD& archive, const QString& path);
+
+    TUModInfoSource FSource;
 };

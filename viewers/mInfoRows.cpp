@@ -1,0 +1,29 @@
+#include "viewers/mInfoRows.h"
+
+#include "platform/Exception.h"
+#include "umod/ut_umods.h"
+
+#include <cerrno>
+#include <sys/stat.h>
+
+std::string KByteText(int64_t bytes) {
+    return std::to_string(bytes / 1024) + " KByte";
+}
+
+std::vector<TInfoRow> InfoRows(const std::vector<std::string>& manifest, const std::string& fileName,
+                               int64_t fileSize, int entryCount) {
+    const auto value = [&manifest](TManifestField field) {
+        return static_cast<size_t>(field) < manifest.size() ? manifest[field] : std::string();
+    };
+    return {
+        {35, value(mfLocalProduct)}, {36, value(mfProductURL)}, {37, value(mfDeveloper)},
+        {38, value(mfDeveloperURL)}, {39, value(mfVersion)},    {40, fileName},
+        {41, KByteText(fileSize)},   {42, std::to_string(entryCount)},
+    };
+}
+
+int64_t FileSizeOf(const std::string& nativePath) {
+    struct stat info {};
+    if (::stat(nativePath.c_str(), &info) != 0) RaiseFileError("Cannot open file", nativePath, errno);
+    return static_cast<int64_t>(info.st_size);
+}
