@@ -2,12 +2,14 @@
 #include "app/mErrors.h"
 #include "app/mFunctions.h"
 #include "app/mGraphics.h"
+#include "app/mScreenshot.h"
 #include "app/mStartup.h"
 #include "browser/fMain.h"
 #include "platform/SingleInstance.h"
 #include "platform/TempFolder.h"
 
 int main(int argc, char** argv) {
+    if (IsScreenshotCommand(argc, argv)) return RunScreenshot(argc, argv);
     const TSingleInstanceLock lock("TW14");
     if (!lock.Acquired()) return 0;
 
