@@ -1,5 +1,6 @@
 // Prints how fast archives open and extract, and how much memory an
 // extraction takes. Not a test: it prints figures and judges nothing.
+#include "bench/BenchPreview.h"
 #include "browser/mTree.h"
 #include "fixtures/UmodWriter.h"
 #include "umod/mExtract.h"
@@ -238,6 +239,7 @@ int main() {
     BenchList(pattern);
     BenchBulkExtraction(pattern);
     BenchBigEntry(pattern);
+    BenchPreview(pattern);
     fs::remove_all(pattern);
     return 0;
 }
