@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Draws the README's pictures in docs/ again: the windows as the program
+# shows them, on the sample archive, with the shipped settings and language.
+# Run after `make build`; BUILD names another build folder.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=${BUILD:-build}
+sample=$build/samples/TarnwickSample.umod
+
+# A program folder of its own, so that the pictures do not depend on the
+# settings of the build folder.
+program=$(mktemp -d)
+trap 'rm -rf "$program"' EXIT
+cp "$build/tarnwick" "$build/TarnwickRes32.dll" dist/Tarnwick.ini "$program/"
+cp -r dist/Languages dist/Help "$program/"
+
+shot() {
+  QT_QPA_PLATFORM=offscreen "$program/tarnwick" --screenshot "$@" --language English
+}
+
+mkdir -p docs
+shot main docs/main.png "$sample" --entry 'Help\ReadMe.txt'
+shot preview docs/preview.png "$sample" --entry 'System\Manifest.ini'
+shot info docs/info.png "$sample"
+echo "Pictures written to docs/."
