@@ -41,15 +41,22 @@ void TMemoryInput::Read(void* buffer, size_t count) {
     FPosition += count;
 }
 
+// Opening does not wait: a FIFO without a writer would block the open, and a
+// terminal must not become the program's controlling one. Only regular files
+// are read; the flag that kept the open from waiting is then cleared.
 TFileReader::TFileReader(const std::string& path) {
-    FHandle = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    FHandle = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (FHandle < 0) RaiseFileError("Cannot open file", path, errno);
-    struct stat info {};
-    if (::fstat(FHandle, &info) != 0 || !S_ISREG(info.st_mode)) {
-        const int error = S_ISDIR(info.st_mode) ? EISDIR : errno;
+    const auto refuse = [&](const char* reason) {
         ::close(FHandle);
-        RaiseFileError("Cannot open file", path, error);
-    }
+        throw Exception("Cannot open file \"" + path + "\". " + reason);
+    };
+    struct stat info {};
+    if (::fstat(FHandle, &info) != 0) refuse(std::strerror(errno));
+    if (S_ISDIR(info.st_mode)) refuse(std::strerror(EISDIR));
+    if (!S_ISREG(info.st_mode)) refuse("Not a regular file");
+    const int flags = ::fcntl(FHandle, F_GETFL);
+    if (flags < 0 || ::fcntl(FHandle, F_SETFL, flags & ~O_NONBLOCK) != 0) refuse(std::strerror(errno));
     FSize = info.st_size;
     FEnd = FSize;
 }

@@ -3,11 +3,13 @@
 #include "platform/Exception.h"
 #include "umod/ut_umods.h"
 
+#include <filesystem>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+namespace fs = std::filesystem;
 using ::testing::EndsWith;
-using ::testing::HasSubstr;
 using ::testing::StartsWith;
 
 namespace {
@@ -126,14 +128,25 @@ TEST_F(ArchiveFile, TrailerChecksRunInOrderAndStopAtTheFirstFailure) {
     for (const TrailerCase& c : cases) EXPECT_THAT(OpenError(c.bytes), StartsWith(c.message)) << c.what;
 }
 
-TEST_F(ArchiveFile, AMissingFileGivesThePlatformsOpenError) {
-    TUMOD archive;
-    try {
-        archive.Open(FFolder / "missing.umod");
-        FAIL();
-    } catch (const Exception& error) {
-        EXPECT_THAT(error.what(), StartsWith("Cannot open file"));
-        EXPECT_THAT(error.what(), HasSubstr("missing.umod"));
+// Only a regular file is read, and opening never waits: a FIFO without a
+// writer is refused at once.
+TEST_F(ArchiveFile, OnlyARegularFileIsOpened) {
+    fs::create_directory(FFolder / "folder.umod");
+    ASSERT_EQ(::mkfifo((FFolder / "fifo.umod").c_str(), 0600), 0);
+    const std::pair<std::string, std::string> cases[] = {
+        {FFolder / "missing.umod", "No such file or directory"},
+        {FFolder / "folder.umod", "Is a directory"},
+        {FFolder / "fifo.umod", "Not a regular file"},
+        {"/dev/null", "Not a regular file"},
+    };
+    for (const auto& [path, reason] : cases) {
+        TUMOD archive;
+        try {
+            archive.Open(path);
+            ADD_FAILURE() << path << " opened";
+        } catch (const Exception& error) {
+            EXPECT_EQ(std::string(error.what()), "Cannot open file \"" + path + "\". " + reason);
+        }
     }
 }
 

@@ -4,10 +4,11 @@
 #include "fixtures/UmodWriter.h"
 #include "platform/ProgramFolder.h"
 
+#include <filesystem>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <filesystem>
 #include <sstream>
+#include <sys/stat.h>
 
 namespace fs = std::filesystem;
 using ::testing::ElementsAre;
@@ -100,10 +101,13 @@ struct ErrorCase {
 
 TEST_F(CliTool, ReportsErrorsOnOneLine) {
     WriteBytes(FFolder / "not.umod", std::string(40, 'x'));
+    ASSERT_EQ(::mkfifo((FFolder / "fifo.umod").c_str(), 0600), 0);
     const ErrorCase cases[] = {
         {{"list", FFolder / "not.umod"}, 1, "tarnwick-cli: File is not an UMOD.\n"},
         {{"info", FFolder / "none.umod"}, 1, "tarnwick-cli: Cannot open file \"" + (FFolder / "none.umod") +
                                                  "\". No such file or directory\n"},
+        {{"list", FFolder / "fifo.umod"}, 1,
+         "tarnwick-cli: Cannot open file \"" + (FFolder / "fifo.umod") + "\". Not a regular file\n"},
         {{}, 2, "tarnwick-cli: no command given (see tarnwick-cli --help)\n"},
         {{"unpack", FArchive}, 2, "tarnwick-cli: unknown command 'unpack' (see tarnwick-cli --help)\n"},
         {{"list"}, 2, "tarnwick-cli: list takes 1 argument (see tarnwick-cli --help)\n"},
