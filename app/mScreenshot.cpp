@@ -132,7 +132,7 @@ QTreeWidgetItem* FolderNode(QTreeWidget* tree, const std::string& folder) {
     return node;
 }
 
-int EntryIndex(const std::vector<std::string>& names, const std::string& wanted) {
+int EntryIndex(const std::vector<std::string_view>& names, const std::string& wanted) {
     std::string name = wanted;
     std::replace(name.begin(), name.end(), '/', '\\');
     const auto exact = std::find(names.begin(), names.end(), name);
@@ -143,7 +143,7 @@ int EntryIndex(const std::vector<std::string>& names, const std::string& wanted)
 void SelectEntry(TfrmMain& main, const std::string& wanted) {
     const int index = EntryIndex(main.GetEntryNames(), wanted);
     if (index < 0) throw Exception("The archive has no entry \"" + wanted + "\".");
-    const std::string& entry = main.GetEntryNames()[static_cast<size_t>(index)];
+    const std::string entry(main.GetEntryNames()[static_cast<size_t>(index)]);
     QTreeWidgetItem* node = FolderNode(main.FolderTree, EntryFolder(entry));
     if (!node) throw Exception("The entry \"" + wanted + "\" is not listed as a file.");
     for (QTreeWidgetItem* parent = node->parent(); parent; parent = parent->parent()) parent->setExpanded(true);

@@ -87,7 +87,7 @@ void BenchPreview(const std::string& folder) {
     malloc_trim(0);
     TUMOD archive;
     archive.Open(path);
-    const std::vector<std::string> names = EntryNames(archive);
+    const std::vector<std::string_view> names = EntryNames(archive);
     TfrmPreview preview([&] {
         TPreviewSubject subject;
         subject.Archive = &archive;

@@ -1,11 +1,15 @@
 // Prints how fast archives open and extract, and how much memory an
 // extraction takes. Not a test: it prints figures and judges nothing.
+#include "app/mErrors.h"
+#include "app/mFunctions.h"
 #include "bench/BenchPreview.h"
+#include "browser/fMain.h"
 #include "browser/mTree.h"
 #include "fixtures/UmodWriter.h"
 #include "umod/mExtract.h"
 #include "umod/ut_umods.h"
 
+#include <QApplication>
 #include <chrono>
 #include <cstdio>
 #include <fcntl.h>
@@ -13,6 +17,7 @@
 #include <fstream>
 #include <functional>
 #include <iostream>
+#include <malloc.h>
 #include <unistd.h>
 #include <vector>
 
@@ -85,6 +90,55 @@ void BenchTree(const std::string& folder) {
                       TFolderTree tree;
                       tree.BuildFolderTree("tree.umod", EntryNames(archive));
                   });
+}
+
+// Bytes the program has taken from the heap, freed blocks not counted.
+size_t HeapInUse() {
+    const struct mallinfo2 info = ::mallinfo2();
+    return info.uordblks + info.hblkhd;
+}
+
+// The archive of a million entries: how much the reader, the entry names and
+// the folder tree hold, and how long the window takes to open and draw it.
+void BenchMillionEntries(const std::string& folder) {
+    constexpr int kEntries = 1000000;
+    const std::string path = folder + "/million.umod";
+    WriteBytes(path, ArchiveIn(kEntries, kEntries / 50));
+    ::malloc_trim(0);
+    std::printf("An archive of %d entries in %d folders\n", kEntries, kEntries / 50);
+    {
+        const size_t before = HeapInUse();
+        TUMOD archive;
+        archive.Open(path);
+        const auto names = EntryNames(archive);
+        TFolderTree tree;
+        tree.BuildFolderTree("million.umod", names);
+        const double perEntry = static_cast<double>(HeapInUse() - before) / kEntries;
+        std::printf("  reader, entry names and folder tree hold %.0f bytes per entry (target: at most 120)\n",
+                    perEntry);
+    }
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    int argc = 1;
+    char name[] = "tarnwick-bench";
+    char* argv[] = {name, nullptr};
+    TApplication application(argc, argv);
+    SetProgramFolder(folder);
+    WriteBytes(folder + "/Tarnwick.ini",
+               "[Main]\r\nbNoManifest=False\r\nbLogFile=False\r\nHWndSize=800,600\r\nHWndPos=0,0\r\n"
+               "StdExtract=False\r\nShell=False\r\n[ViewableFiles]\r\nNumFileExt=1\r\nFileExt0=txt\r\n");
+    double best = 1e9;
+    for (int run = 0; run < 3; ++run) {
+        TfrmMain window;
+        window.show();
+        QApplication::processEvents();
+        best = std::min(best, SecondsOf([&] {
+                            window.OpenUMod(QString::fromStdString(path));
+                            window.repaint();
+                        }));
+    }
+    std::printf("  opened and drawn in the main window: %.0f ms (best of 3; target: at most 1000)\n\n", best * 1e3);
+    SetProgramFolder("");
+    fs::remove(path);
 }
 
 // The 1 GiB archive is written in pieces, so the benchmark itself stays small.
@@ -170,7 +224,7 @@ void BenchList(const std::string& folder) {
         WriteBytes(path, ArchiveIn(files, 1));
         TUMOD archive;
         archive.Open(path);
-        const std::vector<std::string> names = EntryNames(archive);
+        const std::vector<std::string_view> names = EntryNames(archive);
         TFileList list;
         const double seconds = BestOf(3, [&] { list.ListFolderFiles("Folder0", names, archive); });
         std::printf("  %6d files: %8.2f ms, %6.0f ns per file\n", files, seconds * 1e3, seconds / files * 1e9);
@@ -195,7 +249,8 @@ void BenchBulkExtraction(const std::string& folder) {
     TUMOD archive;
     archive.Open(path);
     TExtractRequest request;
-    request.EntryNames = EntryNames(archive);
+    const std::vector<std::string_view> names = EntryNames(archive);
+    request.EntryNames.assign(names.begin(), names.end());
     TNoProgress progress;
     request.Destination = folder + "/out";
     std::vector<TSelectedRow> everyRow;
@@ -236,6 +291,7 @@ int main() {
     if (!::mkdtemp(pattern.data())) return 1;
     BenchOpen(pattern);
     BenchTree(pattern);
+    BenchMillionEntries(pattern);
     BenchList(pattern);
     BenchBulkExtraction(pattern);
     BenchBigEntry(pattern);

@@ -33,8 +33,8 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
-#include <QRegularExpression>
 #include <QVBoxLayout>
+#include <map>
 
 namespace {
 
@@ -68,11 +68,24 @@ QLabel* ValueLabel(QWidget* parent) {
     return label;
 }
 
+// Qt frees an item's children by recursion, a call a level. Taken apart from
+// the deepest items up, a tree of any depth is freed.
+void DeleteTreeItems(QTreeWidget* tree) {
+    std::vector<QTreeWidgetItem*> items;
+    while (tree->topLevelItemCount() > 0) items.push_back(tree->takeTopLevelItem(0));
+    const size_t topLevel = items.size();
+    for (size_t i = 0; i < items.size(); ++i)
+        for (int child = 0; child < items[i]->childCount(); ++child) items.push_back(items[i]->child(child));
+    for (auto item = items.rbegin(); item != items.rend(); ++item) qDeleteAll((*item)->takeChildren());
+    for (size_t i = 0; i < topLevel; ++i) delete items[i];
+}
+
 // The folder tree: a right click neither moves the current node nor the
 // selection, and every press is reported once the view has handled it.
 class TFolderTreeView : public QTreeWidget {
 public:
     using QTreeWidget::QTreeWidget;
+    ~TFolderTreeView() override { DeleteTreeItems(this); }
     std::function<void()> OnMouseDown;
 
 protected:
@@ -130,7 +143,7 @@ private:
 };
 
 QString FileNameOf(const QString& path) {
-    return path.section(QRegularExpression("[/\\\\]"), -1);
+    return path.mid(std::max(path.lastIndexOf('/'), path.lastIndexOf('\\')) + 1);
 }
 
 // A node stored with its tree item.
@@ -630,27 +643,48 @@ void TfrmMain::ShowManifestInfo(const std::vector<std::string>& values) {
 }
 
 void TfrmMain::ShowFolderTree() {
-    FolderTree->clear();
-    auto* root = new QTreeWidgetItem(FolderTree);
-    AddTreeItems(root, *FTree.Root());
+    DeleteTreeItems(FolderTree);
+    QTreeWidgetItem* root = NewTreeItems(*FTree.Root());
+    FolderTree->addTopLevelItem(root);
     root->setExpanded(true);
     FolderTree->setCurrentItem(nullptr);
     FolderTree->clearSelection();
 }
 
-// The archive's own node, named like its file, is drawn in bold.
-void TfrmMain::AddTreeItems(QTreeWidgetItem* item, const TTreeNode& node) {
-    item->setText(0, Shown(node.Text));
-    item->setData(0, Qt::UserRole, QVariant::fromValue(reinterpret_cast<quintptr>(&node)));
-    QIcon icon(FTreeImages->Image(node.ImageIndex));
-    icon.addPixmap(FTreeImages->Image(node.SelectedIndex), QIcon::Selected);
-    item->setIcon(0, icon);
-    if (node.Text == FileNameOf(FCurrentUMod).toStdString()) {
-        QFont bold = item->font(0);
-        bold.setBold(true);
-        item->setFont(0, bold);
+// The items are made without recursion and apart from the view, which then
+// takes them all at once. The archive's own node, named like its file, is
+// drawn in bold.
+QTreeWidgetItem* TfrmMain::NewTreeItems(const TTreeNode& root) const {
+    const std::string archiveName = FileNameOf(FCurrentUMod).toStdString();
+    std::map<std::pair<int, int>, QIcon> icons;
+    const auto fill = [&](QTreeWidgetItem* item, const TTreeNode& node) {
+        item->setText(0, Shown(node.Text));
+        item->setData(0, Qt::UserRole, QVariant::fromValue(reinterpret_cast<quintptr>(&node)));
+        QIcon& icon = icons[{node.ImageIndex, node.SelectedIndex}];
+        if (icon.isNull()) {
+            icon.addPixmap(FTreeImages->Image(node.ImageIndex));
+            icon.addPixmap(FTreeImages->Image(node.SelectedIndex), QIcon::Selected);
+        }
+        item->setIcon(0, icon);
+        if (node.Text == archiveName) {
+            QFont bold = item->font(0);
+            bold.setBold(true);
+            item->setFont(0, bold);
+        }
+    };
+    auto* top = new QTreeWidgetItem;
+    fill(top, root);
+    std::vector<std::pair<QTreeWidgetItem*, const TTreeNode*>> pending{{top, &root}};
+    while (!pending.empty()) {
+        const auto [item, node] = pending.back();
+        pending.pop_back();
+        for (const TTreeNode* child : node->Children) {
+            auto* childItem = new QTreeWidgetItem(item);
+            fill(childItem, *child);
+            pending.push_back({childItem, child});
+        }
     }
-    for (const auto& child : node.Children) AddTreeItems(new QTreeWidgetItem(item), *child);
+    return top;
 }
 
 void TfrmMain::ShowFileList() {
@@ -749,7 +783,7 @@ TExtractRequest TfrmMain::ExtractRequestFor(TExtractMode mode) const {
     TExtractRequest request;
     request.Mode = mode;
     request.Destination = cmbDestFolder->currentText().toStdString();
-    request.EntryNames = FEntryNames;
+    request.EntryNames.assign(FEntryNames.begin(), FEntryNames.end());
     request.ArchiveFileName = FileNameOf(FCurrentUMod).toStdString();
     for (const TTreeNode* node : FTree.SelectedNodes()) request.SelectedFolders.push_back(FTree.NodeFolderPath(node));
     for (const TListItem* item : FFiles.SelectedItems()) request.SelectedRows.push_back({item->Caption, item->Folder});

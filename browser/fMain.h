@@ -43,7 +43,7 @@ public:
     // its entry names, and the file list's first selected item (none when
     // nothing is selected).
     const TUMOD* UMod() const { return FUMod.get(); }
-    const std::vector<std::string>& GetEntryNames() const { return FEntryNames; }
+    const std::vector<std::string_view>& GetEntryNames() const { return FEntryNames; }
     std::optional<TListItem> FirstSelectedItem() const;
 
     // Sets the command states from the file list's first selected item.
@@ -129,7 +129,7 @@ private:
     void FormShow();
     void ShowManifestInfo(const std::vector<std::string>& values);
     void ShowFolderTree();
-    void AddTreeItems(QTreeWidgetItem* item, const TTreeNode& node);
+    QTreeWidgetItem* NewTreeItems(const TTreeNode& root) const;
     void ShowFileList();
     void SyncSelection() const;
     void SetPreviewItemsVisible(bool visible);
@@ -145,7 +145,7 @@ private:
 
     std::unique_ptr<TUMOD> FUMod;
     QString FCurrentUMod;
-    std::vector<std::string> FEntryNames;
+    std::vector<std::string_view> FEntryNames;
     TFolderTree FTree;
     mutable TFileList FFiles;
     bool FShown = false;

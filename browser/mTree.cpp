@@ -5,60 +5,16 @@
 #include "umod/ut_umods.h"
 
 #include <algorithm>
-#include <functional>
 
 namespace {
 
-bool IsBlankOrControl(char c) {
-    return static_cast<unsigned char>(c) <= ' ';
-}
-
-bool ByText(const std::unique_ptr<TTreeNode>& a, const std::unique_ptr<TTreeNode>& b) {
+bool ByText(const TTreeNode* a, const TTreeNode* b) {
     return lstrcmpA(a->Text, b->Text) < 0;
-}
-
-void SortChildren(TTreeNode& node) {
-    std::sort(node.Children.begin(), node.Children.end(), ByText);
-    for (auto& child : node.Children) SortChildren(*child);
-}
-
-void Collect(TTreeNode* node, std::vector<TTreeNode*>& nodes) {
-    nodes.push_back(node);
-    for (auto& child : node->Children) Collect(child.get(), nodes);
-}
-
-std::vector<std::string> SplitAtBackslash(const std::string& name) {
-    std::vector<std::string> parts;
-    size_t start = 0;
-    for (size_t end; (end = name.find('\\', start)) != std::string::npos; start = end + 1)
-        parts.push_back(name.substr(start, end - start));
-    parts.push_back(name.substr(start));
-    return parts;
 }
 
 }  // namespace
 
-std::string TrimControls(const std::string& text) {
-    size_t first = 0, last = text.size();
-    while (first < last && IsBlankOrControl(text[first])) ++first;
-    while (last > first && IsBlankOrControl(text[last - 1])) --last;
-    return text.substr(first, last - first);
-}
-
-std::string EntryNameOf(const std::string& storedName) {
-    const std::string trimmed = TrimControls(storedName);
-    if (trimmed.empty() || trimmed[0] == '\\') return storedName.empty() ? storedName : storedName.substr(1);
-    return storedName;
-}
-
-std::vector<std::string> EntryNames(const TUMOD& archive) {
-    std::vector<std::string> names;
-    names.reserve(static_cast<size_t>(archive.GetFileCount()));
-    for (int i = 0; i < archive.GetFileCount(); ++i) names.push_back(EntryNameOf(archive.GetFileName(i)));
-    return names;
-}
-
-std::string CapitalizeName(const std::string& text) {
+std::string CapitalizeName(std::string_view text) {
     std::string name = LowerAscii(text);
     if (!name.empty() && name[0] >= 'a' && name[0] <= 'z') name[0] = static_cast<char>(name[0] - 'a' + 'A');
     return name;
@@ -68,64 +24,81 @@ std::string FormatEntrySize(int32_t size) {
     return size < 1024 ? std::to_string(size) + " Byte" : std::to_string(size / 1024) + " KB";
 }
 
-std::string EntryFolder(const std::string& entryName) {
-    const size_t slash = entryName.rfind('\\');
-    return slash == std::string::npos ? std::string() : entryName.substr(0, slash);
+size_t TFolderTree::TChildKeyHash::operator()(const TChildKey& key) const {
+    size_t hash = std::hash<const void*>()(key.Parent);
+    for (char c : key.Name) hash = hash * 131 + static_cast<unsigned char>(LowerAscii(c));
+    return hash;
 }
 
-std::string EntryCaption(const std::string& entryName) {
-    const size_t slash = entryName.rfind('\\');
-    return slash == std::string::npos ? entryName : entryName.substr(slash + 1);
+bool TFolderTree::TChildKeyEqual::operator()(const TChildKey& a, const TChildKey& b) const {
+    return a.Parent == b.Parent && SameTextAscii(a.Name, b.Name);
 }
 
-void TFolderTree::BuildFolderTree(const std::string& archiveFileName, const std::vector<std::string>& entryNames) {
+void TFolderTree::BuildFolderTree(const std::string& archiveFileName,
+                                  const std::vector<std::string_view>& entryNames) {
     Current = nullptr;
-    FRoot = std::make_unique<TTreeNode>();
+    FFolders.clear();
+    FNodes.clear();
+    FRoot = &FNodes.emplace_back();
     FRoot->Text = archiveFileName;
     FRoot->ImageIndex = FRoot->SelectedIndex = tiArchive;
-    for (const std::string& name : entryNames) AddFolderPath(name);
-    SortChildren(*FRoot);
+    for (std::string_view name : entryNames) AddFolderPath(name);
+    for (TTreeNode& node : FNodes) std::sort(node.Children.begin(), node.Children.end(), ByText);
 }
 
-TTreeNode* TFolderTree::FindFolderNode(TTreeNode* parent, const std::string& name) const {
-    const TTreeNode* in = parent ? parent : FRoot.get();
-    auto found = in->ChildIndex.find(LowerAscii(name));
-    return found == in->ChildIndex.end() ? nullptr : found->second;
+TTreeNode* TFolderTree::FindFolderNode(TTreeNode* parent, std::string_view name) const {
+    const auto found = FFolders.find({parent ? parent : FRoot, name});
+    return found == FFolders.end() ? nullptr : found->second;
+}
+
+TTreeNode* TFolderTree::AddNode(TTreeNode* parent, std::string_view name) {
+    TTreeNode& node = FNodes.emplace_back();
+    node.Text = CapitalizeName(name);
+    node.Parent = parent;
+    parent->Children.push_back(&node);
+    FFolders.emplace(TChildKey{parent, node.Text}, &node);
+    return &node;
 }
 
 // Every component but the last names a folder, dots or not; the last one is
 // a file when it has a dot, else a folder.
-void TFolderTree::AddFolderPath(const std::string& entryName) {
-    const std::vector<std::string> components = SplitAtBackslash(entryName);
-    TTreeNode* parent = nullptr;
-    for (size_t i = 0; i < components.size(); ++i) {
-        const std::string& component = components[i];
-        if (TTreeNode* existing = FindFolderNode(parent, component)) {
-            parent = existing;
-            continue;
-        }
-        const bool last = i + 1 == components.size();
-        if (last && component.find('.') != std::string::npos) return;
-        TTreeNode* owner = parent ? parent : FRoot.get();
-        auto node = std::make_unique<TTreeNode>();
-        node->Text = CapitalizeName(component);
-        node->Parent = owner;
-        parent = node.get();
-        owner->ChildIndex.emplace(LowerAscii(node->Text), parent);
-        owner->Children.insert(owner->Children.begin(), std::move(node));
+void TFolderTree::AddFolderPath(std::string_view entryName) {
+    TTreeNode* parent = FRoot;
+    for (;;) {
+        const size_t slash = entryName.find('\\');
+        const bool last = slash == std::string_view::npos;
+        const std::string_view component = entryName.substr(0, slash);
+        if (last && component.find('.') != std::string_view::npos) return;
+        TTreeNode* node = FindFolderNode(parent, component);
+        parent = node ? node : AddNode(parent, component);
+        if (last) return;
+        entryName.remove_prefix(slash + 1);
     }
 }
 
 std::string TFolderTree::NodeFolderPath(const TTreeNode* node) const {
-    if (!node || node == FRoot.get()) return {};
-    std::string path = node->Text;
-    for (const TTreeNode* up = node->Parent; up && up != FRoot.get(); up = up->Parent) path = up->Text + "\\" + path;
+    if (!node || node == FRoot) return {};
+    std::vector<const TTreeNode*> chain;
+    for (const TTreeNode* up = node; up && up != FRoot; up = up->Parent) chain.push_back(up);
+    std::string path;
+    for (auto down = chain.rbegin(); down != chain.rend(); ++down) {
+        if (down != chain.rbegin()) path += '\\';
+        path += (*down)->Text;
+    }
     return TrimControls(path);
 }
 
 std::vector<TTreeNode*> TFolderTree::Nodes() const {
     std::vector<TTreeNode*> nodes;
-    if (FRoot) Collect(FRoot.get(), nodes);
+    if (!FRoot) return nodes;
+    nodes.reserve(FNodes.size());
+    std::vector<TTreeNode*> pending{FRoot};
+    while (!pending.empty()) {
+        TTreeNode* node = pending.back();
+        pending.pop_back();
+        nodes.push_back(node);
+        pending.insert(pending.end(), node->Children.rbegin(), node->Children.rend());
+    }
     return nodes;
 }
 
@@ -136,14 +109,19 @@ std::vector<TTreeNode*> TFolderTree::SelectedNodes() const {
     return selected;
 }
 
-void TFileList::ListFolderFiles(const std::string& folderPath, const std::vector<std::string>& entryNames,
+// Only the names of listed entries are copied; the folder of every other
+// entry is compared where it lies.
+void TFileList::ListFolderFiles(std::string_view folderPath, const std::vector<std::string_view>& entryNames,
                                 const TUMOD& archive) {
     Items.clear();
     for (size_t i = 0; i < entryNames.size(); ++i) {
-        const std::string folder = EntryFolder(entryNames[i]);
-        if (!SameTextAscii(folder, folderPath)) continue;
+        const std::string_view name = entryNames[i];
+        const size_t slash = name.rfind('\\');
+        if (!SameTextAscii(slash == std::string_view::npos ? std::string_view() : name.substr(0, slash), folderPath))
+            continue;
+        const std::string entryName(name);
         const auto index = static_cast<int>(i);
-        Items.push_back({EntryCaption(entryNames[i]), folder,
+        Items.push_back({EntryCaption(entryName), EntryFolder(entryName),
                          FormatEntrySize(static_cast<int32_t>(archive.GetFileSize(index))), tiFile, index, false});
     }
     std::stable_sort(Items.begin(), Items.end(),

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "umod/mEntryNames.h"
+
 #include <cstdint>
-#include <memory>
+#include <deque>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -11,52 +14,62 @@ class TUMOD;
 // Image numbers of the tree-and-list image list.
 enum TTreeImage { tiArchive = 0, tiFolderClosed = 1, tiFolderOpen = 2, tiFile = 3 };
 
-// One entry name per directory entry, at the entry's index: the stored path
-// without one leading backslash.
-std::vector<std::string> EntryNames(const TUMOD& archive);
-std::string EntryNameOf(const std::string& storedName);
-
 // The node text of a folder: first character upper case, the rest lower
 // case, ASCII letters only.
-std::string CapitalizeName(const std::string& text);
+std::string CapitalizeName(std::string_view text);
 // "0 Byte" ... "1023 Byte", then whole KB: "1 KB", "1024 KB".
 std::string FormatEntrySize(int32_t size);
-// The folder part of an entry name (before its last backslash) and its file
-// name part (after it).
-std::string EntryFolder(const std::string& entryName);
-std::string EntryCaption(const std::string& entryName);
-// Removes blanks and control characters at both ends.
-std::string TrimControls(const std::string& text);
 
+// A node of the folder tree; the tree owns every node.
 struct TTreeNode {
     std::string Text;
     int ImageIndex = tiFolderClosed;
     int SelectedIndex = tiFolderOpen;
     TTreeNode* Parent = nullptr;
-    std::vector<std::unique_ptr<TTreeNode>> Children;
+    std::vector<TTreeNode*> Children;
     bool Selected = false;
-    // Children by lower-cased text, so finding a folder costs no scan.
-    std::unordered_map<std::string, TTreeNode*> ChildIndex;
 };
 
 // The archive's folders: a root named after the archive, one node per
 // distinct folder below it. Folder names that differ only in ASCII case
-// share a node.
+// share a node. No operation recurses, so an archive of any folder depth is
+// built, walked and freed.
 class TFolderTree {
 public:
-    void BuildFolderTree(const std::string& archiveFileName, const std::vector<std::string>& entryNames);
-    void AddFolderPath(const std::string& entryName);
-    TTreeNode* FindFolderNode(TTreeNode* parent, const std::string& name) const;
+    TFolderTree() = default;
+    TFolderTree(const TFolderTree&) = delete;
+    TFolderTree& operator=(const TFolderTree&) = delete;
+
+    void BuildFolderTree(const std::string& archiveFileName, const std::vector<std::string_view>& entryNames);
+    void AddFolderPath(std::string_view entryName);
+    TTreeNode* FindFolderNode(TTreeNode* parent, std::string_view name) const;
     std::string NodeFolderPath(const TTreeNode* node) const;
 
-    TTreeNode* Root() const { return FRoot.get(); }
+    TTreeNode* Root() const { return FRoot; }
     // Every node top to bottom as the fully expanded tree shows them.
     std::vector<TTreeNode*> Nodes() const;
     std::vector<TTreeNode*> SelectedNodes() const;
     TTreeNode* Current = nullptr;
 
 private:
-    std::unique_ptr<TTreeNode> FRoot;
+    TTreeNode* AddNode(TTreeNode* parent, std::string_view name);
+
+    // A folder node found by its parent and its name in any ASCII case; the
+    // name is a view of the node's own text.
+    struct TChildKey {
+        const TTreeNode* Parent;
+        std::string_view Name;
+    };
+    struct TChildKeyHash {
+        size_t operator()(const TChildKey& key) const;
+    };
+    struct TChildKeyEqual {
+        bool operator()(const TChildKey& a, const TChildKey& b) const;
+    };
+
+    std::deque<TTreeNode> FNodes;  // in the order made; the nodes never move
+    std::unordered_map<TChildKey, TTreeNode*, TChildKeyHash, TChildKeyEqual> FFolders;
+    TTreeNode* FRoot = nullptr;
 };
 
 struct TListItem {
@@ -71,7 +84,7 @@ struct TListItem {
 // The files directly in one folder, sorted by caption.
 class TFileList {
 public:
-    void ListFolderFiles(const std::string& folderPath, const std::vector<std::string>& entryNames,
+    void ListFolderFiles(std::string_view folderPath, const std::vector<std::string_view>& entryNames,
                          const TUMOD& archive);
     void Clear() { Items.clear(); }
     std::vector<const TListItem*> SelectedItems() const;

@@ -11,6 +11,7 @@
 #include "platform/ProfileFile.h"
 #include "platform/ProgramStarter.h"
 #include "platform/TextCodec.h"
+#include "umod/mEntryNames.h"
 #include "umod/mExtract.h"
 #include "umod/ut_umods.h"
 
@@ -40,7 +41,8 @@ const char* const kUsage =
     "  extract ARCHIVE DEST [ENTRY...]\n"
     "                       writes all entries, or those named (letter case\n"
     "                       ignored), under the existing folder DEST\n"
-    "  tree ARCHIVE         the archive's folders as the window shows them\n"
+    "  tree ARCHIVE         the archive's folders as the window shows them;\n"
+    "                       a folder deeper than 40 levels shows its level [N]\n"
     "  ls ARCHIVE FOLDER    the files of one folder (\"\" for the top) as the\n"
     "                       window lists them: name, folder, size\n"
     "  games                the games that Find Games finds in the Wine and Proton\n"
@@ -156,7 +158,7 @@ int RunCat(const TCommandLine& line, std::ostream& out) {
     const TUMOD archive = OpenArchive(line.Operands[0]);
     const std::string& wanted = line.Operands[1];
     for (int i = 0; i < archive.GetFileCount(); ++i) {
-        const std::string& name = archive.GetFileName(i);
+        const std::string_view name = archive.GetFileName(i);
         if (name == wanted || DisplayText(name) == wanted) {
             TStdStream stream(out);
             archive.ExtractToStream(i, stream);
@@ -245,7 +247,8 @@ std::vector<TSelectedRow> RowsNamed(const std::vector<std::string>& entryNames,
     for (const std::string& name : entryNames) {
         const std::string lower = LowerAscii(name);
         const bool named = names.count(lower) || names.count(LowerAscii(DisplayText(name)));
-        if (named && taken.insert(lower).second) rows.push_back({EntryCaption(name), EntryFolder(name)});
+        if (named && taken.insert(lower).second)
+            rows.push_back({EntryCaption(name), EntryFolder(name)});
     }
     return rows;
 }
@@ -255,7 +258,8 @@ int RunExtract(const TCommandLine& line, std::ostream& out) {
     const TUMOD archive = OpenArchive(path);
     TExtractRequest request;
     request.Destination = line.Operands[1];
-    request.EntryNames = EntryNames(archive);
+    const std::vector<std::string_view> names = EntryNames(archive);
+    request.EntryNames.assign(names.begin(), names.end());
     request.ArchiveFileName = std::filesystem::path(path).filename().string();
     request.NoManifest = line.Has("--no-manifest");
     request.LogFile = line.Has("--log");
@@ -269,9 +273,22 @@ int RunExtract(const TCommandLine& line, std::ostream& out) {
     return 0;
 }
 
-void PrintNode(const TTreeNode& node, int depth, std::ostream& out) {
-    out << std::string(static_cast<size_t>(depth * 2), ' ') << DisplayText(node.Text) << '\n';
-    for (const auto& child : node.Children) PrintNode(*child, depth + 1, out);
+// Two spaces of indentation a level; deeper than kDeepestIndent levels the
+// indentation stops growing and the line shows its level, so that the output
+// grows with the number of folders, whatever their depth.
+constexpr size_t kDeepestIndent = 40;
+
+void PrintTree(const TTreeNode& root, std::ostream& out) {
+    std::vector<std::pair<const TTreeNode*, size_t>> pending{{&root, 0}};
+    while (!pending.empty()) {
+        const auto [node, depth] = pending.back();
+        pending.pop_back();
+        out << std::string(std::min(depth, kDeepestIndent) * 2, ' ');
+        if (depth > kDeepestIndent) out << '[' << depth << "] ";
+        out << DisplayText(node->Text) << '\n';
+        for (auto child = node->Children.rbegin(); child != node->Children.rend(); ++child)
+            pending.push_back({*child, depth + 1});
+    }
 }
 
 int RunTree(const TCommandLine& line, std::ostream& out) {
@@ -279,7 +296,7 @@ int RunTree(const TCommandLine& line, std::ostream& out) {
     const TUMOD archive = OpenArchive(path);
     TFolderTree tree;
     tree.BuildFolderTree(std::filesystem::path(path).filename().string(), EntryNames(archive));
-    PrintNode(*tree.Root(), 0, out);
+    PrintTree(*tree.Root(), out);
     return 0;
 }
 

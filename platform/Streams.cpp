@@ -58,7 +58,6 @@ TFileReader::TFileReader(const std::string& path) {
     const int flags = ::fcntl(FHandle, F_GETFL);
     if (flags < 0 || ::fcntl(FHandle, F_SETFL, flags & ~O_NONBLOCK) != 0) refuse(std::strerror(errno));
     FSize = info.st_size;
-    FEnd = FSize;
 }
 
 TFileReader::~TFileReader() {
@@ -81,7 +80,7 @@ void TFileReader::Fill() {
     FBufferStart += static_cast<int64_t>(FBufferLength);
     FBufferPos = 0;
     FBufferLength = 0;
-    const int64_t left = FEnd - FBufferStart;
+    const int64_t left = FSize - FBufferStart;
     if (left <= 0) throw Exception(kReadBeyondEnd);
     ssize_t got;
     do {

@@ -39,12 +39,10 @@ public:
     TFileReader& operator=(const TFileReader&) = delete;
 
     int64_t Size() const { return FSize; }
-    // Buffered reads stop at `end` as if the file ended there.
-    void SetEnd(int64_t end) { FEnd = end; }
     int64_t Position() const { return FBufferStart + static_cast<int64_t>(FBufferPos); }
     void Seek(int64_t position);
     void Read(void* buffer, size_t count) override;
-    int64_t Remaining() const override { return FEnd - Position(); }
+    int64_t Remaining() const override { return FSize - Position(); }
     // Reads past the buffer straight into the caller's memory, for bulk copies;
     // returns how many bytes were read (0 at the end of the file).
     size_t ReadDirect(void* buffer, size_t count);
@@ -54,7 +52,6 @@ private:
 
     int FHandle = -1;
     int64_t FSize = 0;
-    int64_t FEnd = 0;
     std::vector<char> FBuffer;
     int64_t FBufferStart = 0;
     size_t FBufferPos = 0;

@@ -38,7 +38,7 @@ char32_t Cp1252ToCodePoint(uint8_t byte) {
 
 // Length of the UTF-8 sequence starting at text[i], or 0 when it is not a
 // well-formed one (overlong forms, surrogates and values past U+10FFFF fail).
-size_t Utf8SequenceLength(const std::string& text, size_t i) {
+size_t Utf8SequenceLength(std::string_view text, size_t i) {
     const auto byte = [&](size_t k) { return static_cast<uint8_t>(text[k]); };
     const uint8_t lead = byte(i);
     if (lead < 0x80) return 1;
@@ -60,7 +60,7 @@ size_t Utf8SequenceLength(const std::string& text, size_t i) {
 
 }  // namespace
 
-bool IsValidUtf8(const std::string& text) {
+bool IsValidUtf8(std::string_view text) {
     for (size_t i = 0; i < text.size();) {
         const size_t length = Utf8SequenceLength(text, i);
         if (length == 0) return false;
@@ -69,28 +69,28 @@ bool IsValidUtf8(const std::string& text) {
     return true;
 }
 
-std::string Cp1252ToUtf8(const std::string& text) {
+std::string Cp1252ToUtf8(std::string_view text) {
     std::string out;
     out.reserve(text.size() * 2);
     for (char c : text) AppendUtf8(out, Cp1252ToCodePoint(static_cast<uint8_t>(c)));
     return out;
 }
 
-std::string DisplayText(const std::string& stored) {
-    return IsValidUtf8(stored) ? stored : Cp1252ToUtf8(stored);
+std::string DisplayText(std::string_view stored) {
+    return IsValidUtf8(stored) ? std::string(stored) : Cp1252ToUtf8(stored);
 }
 
 char LowerAscii(char c) {
     return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
-std::string LowerAscii(const std::string& text) {
-    std::string out = text;
+std::string LowerAscii(std::string_view text) {
+    std::string out(text);
     for (char& c : out) c = LowerAscii(c);
     return out;
 }
 
-bool SameTextAscii(const std::string& a, const std::string& b) {
+bool SameTextAscii(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
     for (size_t i = 0; i < a.size(); ++i)
         if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;

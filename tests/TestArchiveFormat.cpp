@@ -200,6 +200,36 @@ TEST_F(ArchiveFile, RecordsAreReadExactlyAsStored) {
     EXPECT_EQ(archive.GetFileData(1).Flags, 0xDEADBEEFu);
 }
 
+// A directory ahead of the data it lists, and one larger than the first
+// piece the reader takes in one read.
+TEST_F(ArchiveFile, ADirectoryIsReadWhereverItLies) {
+    const auto directory = [](int32_t dataStart) {
+        return IndexBytes(2) + Record(std::string("A.txt\0", 6), 6, dataStart, 2) +
+               Record(std::string("Maps\\B.unr\0", 11), 11, dataStart + 2, 3);
+    };
+    const std::string first = directory(static_cast<int32_t>(directory(0).size())) + "aabbb";
+    TUMOD ahead;
+    ahead.Open(Save(first + TrailerBytes(UMOD_MAGIC, 0, static_cast<int32_t>(first.size() + 20), 1)));
+    ASSERT_EQ(ahead.GetFileCount(), 2);
+    EXPECT_EQ(ahead.GetFileName(1), "Maps\\B.unr");
+    TMemoryStream bytes;
+    ahead.ExtractToStream(1, bytes);
+    EXPECT_EQ(bytes.Bytes(), "bbb");
+
+    const std::string longName((64 << 20) + 5, 'n');
+    TUmodWriter writer;
+    writer.Add(longName, "a").Add("Maps\\B.unr", "bb").Add("C", "ccc");
+    writer.Entry(2).Flags = 7;
+    TUMOD large;
+    large.Open(Save(writer.Build()));
+    ASSERT_EQ(large.GetFileCount(), 3);
+    EXPECT_EQ(large.GetFileName(0), longName);
+    EXPECT_EQ(large.GetFileName(1), "Maps\\B.unr");
+    EXPECT_EQ(large.GetFileName(2), "C");
+    EXPECT_EQ(large.GetFileSize(2), 3u);
+    EXPECT_EQ(large.GetFileData(2).Flags, 7u);
+}
+
 TEST_F(ArchiveFile, DuplicateNamesAreKeptInDirectoryOrder) {
     TUMOD archive;
     archive.Open(Save(TUmodWriter().Add("Help\\A.txt", "first").Add("Help\\A.txt", "second!").Build()));

@@ -4,6 +4,7 @@
 #include "fixtures/UmodWriter.h"
 #include "platform/ProgramFolder.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 
 namespace fs = std::filesystem;
 using ::testing::ElementsAre;
+using ::testing::EndsWith;
 using ::testing::HasSubstr;
 using ::testing::StartsWith;
 
@@ -136,6 +138,20 @@ TEST_F(CliTool, ExtractsAllOrTheNamedEntries) {
     EXPECT_EQ(named.status, 0);
     EXPECT_EQ(named.out, "");
     EXPECT_EQ(TreeListing(some), "Help/\nHelp/Read Me.txt\nSystem/\nSystem/Manifest.ini\n");
+}
+
+// One entry of 70,000 backslashes is 70,000 nested folders without names.
+// Their lines stop growing 40 levels down and show their level instead.
+TEST_F(CliTool, TreePrintsAnyDepthInALineAFolder) {
+    const std::string deep = FFolder / "Deep.umod";
+    TUmodWriter().Add(std::string(70000, '\\'), "").Save(deep);
+    const TRun run = Cli({"tree", deep});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 70001);
+    EXPECT_LT(run.out.size(), 70001u * 100);
+    EXPECT_THAT(run.out, StartsWith("Deep.umod\n  \n    \n"));
+    EXPECT_THAT(run.out, HasSubstr("\n" + std::string(80, ' ') + "\n" + std::string(80, ' ') + "[41] \n"));
+    EXPECT_THAT(run.out, EndsWith(std::string(80, ' ') + "[70000] \n"));
 }
 
 TEST_F(CliTool, ExtractNeedsAnExistingDestination) {

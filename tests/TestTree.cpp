@@ -16,7 +16,7 @@ void Print(const TTreeNode& node, int depth, std::vector<std::string>& lines) {
     for (const auto& child : node.Children) Print(*child, depth + 1, lines);
 }
 
-std::vector<std::string> TreeOf(const std::vector<std::string>& entryNames) {
+std::vector<std::string> TreeOf(const std::vector<std::string_view>& entryNames) {
     TFolderTree tree;
     tree.BuildFolderTree("Pack.umod", entryNames);
     std::vector<std::string> lines;
@@ -34,6 +34,24 @@ TEST(FolderTree, DeepPathsEmptyComponentsAndFolderNamesWithDots) {
     EXPECT_THAT(TreeOf({"A\\B\\C\\D\\E\\F.txt", "Maps\\\\X.unr", "Maps\\Pack.Old\\Sub\\A.unr", "Help\\License"}),
                 ElementsAre("Pack.umod", "  A", "    B", "      C", "        D", "          E", "  Help",
                             "    License", "  Maps", "    ", "    Pack.old", "      Sub"));
+}
+
+// One entry of 300,000 backslashes, as a 300 KB archive can hold: 300,000
+// nested folders without names.
+TEST(FolderTree, BuildsWalksAndFreesATreeOfAnyDepth) {
+    TTestFolder folder;
+    TUmodWriter().Add(std::string(300000, '\\'), "").Save(folder / "Deep.umod");
+    TUMOD archive;
+    archive.Open(folder / "Deep.umod");
+    TFolderTree tree;
+    tree.BuildFolderTree("Deep.umod", EntryNames(archive));
+    const std::vector<TTreeNode*> nodes = tree.Nodes();
+    ASSERT_EQ(nodes.size(), 300001u);
+    EXPECT_EQ(nodes[1]->Parent, tree.Root());
+    EXPECT_EQ(nodes.back()->Parent, nodes[nodes.size() - 2]);
+    EXPECT_EQ(tree.NodeFolderPath(nodes.back()), std::string(299999, '\\'));
+    nodes.back()->Selected = true;
+    EXPECT_EQ(tree.SelectedNodes().size(), 1u);
 }
 
 TEST(FolderTree, NodePathsJoinTheNodeTexts) {
@@ -84,7 +102,7 @@ TEST(FileList, ListsTheFilesDirectlyInAFolderSortedByCaption) {
     writer.Save(folder / "Pack.umod");
     TUMOD archive;
     archive.Open(folder / "Pack.umod");
-    const std::vector<std::string> names = EntryNames(archive);
+    const std::vector<std::string_view> names = EntryNames(archive);
 
     TFileList list;
     list.ListFolderFiles("system", names, archive);

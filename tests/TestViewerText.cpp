@@ -24,7 +24,7 @@ namespace {
 TEST(PreviewEntry, TheRowNamesItsEntryTrimmedAndTheLastOfEqualNamesWins) {
     EXPECT_EQ(PreviewArchivePath(" ReadMe.txt\t", " \x01"), "ReadMe.txt");
     EXPECT_EQ(PreviewArchivePath("A.ini ", " System "), "System\\A.ini");
-    const std::vector<std::string> names = {"System\\A.ini", "README.TXT", "system\\a.INI", "ReadMe.txt", "Other"};
+    const std::vector<std::string_view> names = {"System\\A.ini", "README.TXT", "system\\a.INI", "ReadMe.txt", "Other"};
     EXPECT_EQ(FindPreviewEntry(names, "System\\A.ini"), 2);
     EXPECT_EQ(FindPreviewEntry(names, "readme.txt"), 3);
     EXPECT_EQ(FindPreviewEntry(names, "Missing.txt"), -1);
@@ -62,7 +62,7 @@ TEST_F(PreviewText, ReadsTheEntryByItsStoredNameUpToItsFirstNul) {
     writer.Add("Docs\\Broken.txt", "never read");
     writer.Entry(2).Offset = 1 << 30;
     const TUMOD& archive = Open(writer);
-    const std::vector<std::string> names = EntryNames(archive);
+    const std::vector<std::string_view> names = EntryNames(archive);
     EXPECT_EQ(TPreviewText::Read(archive, FindPreviewEntry(names, "Top.txt")).Bytes(), "top\r\n");
     EXPECT_EQ(TPreviewText::Read(archive, FindPreviewEntry(names, "docs\\nul.txt")).Bytes(), "before\r\nNUL");
     EXPECT_EQ(TPreviewText::Read(archive, 2).Bytes(), "");  // an entry that cannot be read shows nothing

@@ -1,11 +1,11 @@
 #include "umod/mExtract.h"
 
-#include "browser/mTree.h"
 #include "platform/AtomicFile.h"
 #include "platform/Exception.h"
 #include "platform/Paths.h"
 #include "platform/Streams.h"
 #include "platform/TextCodec.h"
+#include "umod/mEntryNames.h"
 #include "umod/ut_umods.h"
 
 #include <cerrno>

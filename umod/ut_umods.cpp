@@ -6,6 +6,8 @@
 #include "platform/TempFolder.h"
 #include "platform/TextCodec.h"
 
+#include <algorithm>
+#include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -47,6 +49,57 @@ std::string NamePart(const std::string& path) {
     return separator == std::string::npos ? path : path.substr(separator + 1);
 }
 
+// The directory's bytes, read where they lie in the file into pieces that
+// the archive object keeps, since the names point into them. A directory
+// that ends at the trailer, as written archives have it, comes in one read
+// into one piece. Bytes that follow a directory are not the reader's
+// business, so a longer span is read in growing pieces as the records need
+// them; the unread end of a piece starts the next.
+class TDirectoryBytes final : public TInputStream {
+public:
+    TDirectoryBytes(TFileReader& file, int64_t length, std::vector<std::unique_ptr<char[]>>& pieces)
+        : FFile(file), FUnread(length), FPieces(pieces) {}
+
+    void Read(void* buffer, size_t count) override { std::memcpy(buffer, Take(count), count); }
+    int64_t Remaining() const override { return FUnread + static_cast<int64_t>(FLength - FPosition); }
+
+    // The next `count` bytes, where they lie in the current piece.
+    const char* Take(size_t count) {
+        if (FPieces.empty() || count > FLength - FPosition) Load(count);
+        const char* bytes = FPieces.back().get() + FPosition;
+        FPosition += count;
+        return bytes;
+    }
+
+private:
+    void Load(size_t count) {
+        if (static_cast<int64_t>(count) > Remaining()) throw Exception("Read beyond end of file");
+        const size_t kept = FLength - FPosition;
+        const size_t wanted = FPieces.empty() ? kFirstPiece : std::max(count, 2 * FLength);
+        const auto length = static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(wanted), Remaining()));
+        auto piece = std::make_unique_for_overwrite<char[]>(length);
+        if (kept > 0) std::memcpy(piece.get(), FPieces.back().get() + FPosition, kept);
+        for (size_t filled = kept; filled < length;) {
+            const size_t got = FFile.ReadDirect(piece.get() + filled, length - filled);
+            if (got == 0) throw Exception("Read beyond end of file");
+            filled += got;
+        }
+        FUnread -= static_cast<int64_t>(length - kept);
+        FPieces.push_back(std::move(piece));
+        FLength = length;
+        FPosition = 0;
+    }
+
+    // Large enough for the directory of an archive of a million entries.
+    static constexpr size_t kFirstPiece = 64 << 20;
+
+    TFileReader& FFile;
+    int64_t FUnread;
+    std::vector<std::unique_ptr<char[]>>& FPieces;
+    size_t FLength = 0;
+    size_t FPosition = 0;
+};
+
 bool FileExists(const std::string& nativePath) {
     struct stat info {};
     return ::stat(nativePath.c_str(), &info) == 0 && S_ISREG(info.st_mode);
@@ -54,9 +107,9 @@ bool FileExists(const std::string& nativePath) {
 
 }  // namespace
 
-std::string EntryFileName(const std::string& entryName) {
+std::string EntryFileName(std::string_view entryName) {
     const size_t separator = entryName.find_last_of("\\:");
-    return separator == std::string::npos ? entryName : entryName.substr(separator + 1);
+    return std::string(separator == std::string_view::npos ? entryName : entryName.substr(separator + 1));
 }
 
 int32_t TUMOD::ReadIndex(TInputStream& stream) {
@@ -78,6 +131,7 @@ int32_t TUMOD::ReadIndex(TInputStream& stream) {
 
 void TUMOD::Open(const std::string& path) {
     FFiles.clear();
+    FDirectory.clear();
     FTrailer = {};
     FPath = path;
 
@@ -111,31 +165,31 @@ void TUMOD::ReadDirectory(TFileReader& file) {
     if (FTrailer.DirOffset < 0 || FTrailer.DirOffset >= directoryEnd)
         throw Exception("The directory offset " + std::to_string(FTrailer.DirOffset) +
                         " lies outside the file");
-    file.SetEnd(directoryEnd);
     file.Seek(FTrailer.DirOffset);
-    const int32_t count = ReadIndex(file);
+    TDirectoryBytes bytes(file, directoryEnd - FTrailer.DirOffset, FDirectory);
+    const int32_t count = ReadIndex(bytes);
     if (count < 0) throw Exception("Invalid entry count " + std::to_string(count));
-    if (count > file.Remaining() / kSmallestRecord)
+    if (count > bytes.Remaining() / kSmallestRecord)
         throw Exception("The entry count " + std::to_string(count) + " is larger than the file can hold");
 
-    FFiles.resize(static_cast<size_t>(count));
-    for (TUMODFileData& entry : FFiles) {
-        const int32_t nameLength = ReadIndex(file);
-        if (nameLength > file.Remaining())
+    FFiles.reserve(static_cast<size_t>(count));
+    for (int32_t i = 0; i < count; ++i) {
+        TUMODFileData entry;
+        const int32_t nameLength = ReadIndex(bytes);
+        if (nameLength > bytes.Remaining())
             throw Exception("The name length " + std::to_string(nameLength) + " is larger than the file can hold");
-        if (nameLength > 0) {
-            std::string name(static_cast<size_t>(nameLength), '\0');
-            file.Read(name.data(), name.size());
-            name.pop_back();  // the terminator, whatever its value
-            entry.FileName = std::move(name);
-        }
-        entry.Offset = file.ReadInt32();
-        entry.Size = file.ReadUInt32();
-        entry.Flags = file.ReadUInt32();
+        // The last name byte is the terminator, whatever its value.
+        if (nameLength > 0)
+            entry.FileName = std::string_view(bytes.Take(static_cast<size_t>(nameLength)),
+                                              static_cast<size_t>(nameLength - 1));
+        entry.Offset = bytes.ReadInt32();
+        entry.Size = bytes.ReadUInt32();
+        entry.Flags = bytes.ReadUInt32();
+        FFiles.push_back(entry);
     }
 }
 
-int TUMOD::FindEntry(const std::string& name) const {
+int TUMOD::FindEntry(std::string_view name) const {
     for (size_t i = 0; i < FFiles.size(); ++i)
         if (FFiles[i].FileName == name) return static_cast<int>(i);
     return -1;
@@ -170,7 +224,7 @@ void TUMOD::CopyEntry(int index, TFileReader& file, TOutputStream& stream) const
     }
 }
 
-void TUMOD::ExtractToStreamByName(const std::string& name, TOutputStream& stream) const {
+void TUMOD::ExtractToStreamByName(std::string_view name, TOutputStream& stream) const {
     const int index = FindEntry(name);
     if (index >= 0) ExtractToStream(index, stream);
 }
@@ -191,7 +245,7 @@ void TUMOD::WriteEntryFile(int index, const std::string& target, TPathResolver& 
     std::string path = target;
     if (EndsWithSeparator(target)) {
         const std::string fileName = EntryFileName(FFiles[index].FileName);
-        if (LeavesFolder(fileName)) RaiseRefusedEntry(FFiles[index].FileName);
+        if (LeavesFolder(fileName)) RaiseRefusedEntry(std::string(FFiles[index].FileName));
         path += fileName;
     }
     const std::string folder = resolver.ForceDirectories(FolderPart(path));
@@ -208,7 +262,7 @@ void TUMOD::WriteEntryFile(int index, const std::string& target, TPathResolver& 
     resolver.Remember(native);
 }
 
-void TUMOD::ExtractFileByName(const std::string& name, const std::string& target) const {
+void TUMOD::ExtractFileByName(std::string_view name, const std::string& target) const {
     const int index = FindEntry(name);
     if (index >= 0) ExtractFile(index, target);
 }

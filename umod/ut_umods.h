@@ -3,7 +3,9 @@
 #include "platform/Streams.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class TPathResolver;
@@ -20,9 +22,10 @@ struct TUMODTrailer {
     uint32_t Extra = 0;
 };
 
-// One directory record. Names are 8-bit byte strings exactly as stored.
+// One directory record. Names are 8-bit byte strings exactly as stored, seen
+// where they lie in the directory bytes that the archive object holds.
 struct TUMODFileData {
-    std::string FileName;
+    std::string_view FileName;
     int32_t Offset = 0;
     uint32_t Size = 0;
     uint32_t Flags = 0;
@@ -32,7 +35,7 @@ struct TUMODFileData {
 enum TManifestField { mfLocalProduct, mfProductURL, mfDeveloper, mfDeveloperURL, mfLogo, mfVersion };
 
 // The file name part of an entry name: what follows its last backslash or colon.
-std::string EntryFileName(const std::string& entryName);
+std::string EntryFileName(std::string_view entryName);
 
 // One opened UMOD archive. It keeps no file open between calls: every
 // extraction opens the archive again by its path.
@@ -43,7 +46,7 @@ public:
     const std::string& Path() const { return FPath; }
     const TUMODTrailer& Trailer() const { return FTrailer; }
     int GetFileCount() const { return static_cast<int>(FFiles.size()); }
-    const std::string& GetFileName(int index) const { return FFiles[index].FileName; }
+    std::string_view GetFileName(int index) const { return FFiles[index].FileName; }
     uint32_t GetFileSize(int index) const { return FFiles[index].Size; }
     const TUMODFileData& GetFileData(int index) const { return FFiles[index]; }
 
@@ -57,9 +60,9 @@ public:
     void ExtractFile(int index, const std::string& target, TPathResolver& resolver, TFileReader& archiveFile) const;
     // The archive file, opened for reading, for runs over many entries.
     TFileReader OpenArchiveFile() const;
-    void ExtractFileByName(const std::string& name, const std::string& target) const;
+    void ExtractFileByName(std::string_view name, const std::string& target) const;
     void ExtractToStream(int index, TOutputStream& stream) const;
-    void ExtractToStreamByName(const std::string& name, TOutputStream& stream) const;
+    void ExtractToStreamByName(std::string_view name, TOutputStream& stream) const;
 
     // The entry's text split into lines; empty on any failure.
     std::vector<std::string> GetTextLines(const std::string& name) const;
@@ -75,9 +78,12 @@ private:
     void ReadDirectory(TFileReader& file);
     void CopyEntry(int index, TFileReader& file, TOutputStream& stream) const;
     void WriteEntryFile(int index, const std::string& target, TPathResolver& resolver, TFileReader* file) const;
-    int FindEntry(const std::string& name) const;
+    int FindEntry(std::string_view name) const;
 
     std::string FPath;
     TUMODTrailer FTrailer;
     std::vector<TUMODFileData> FFiles;
+    // The directory's bytes, which the names point into: one piece for an
+    // ordinary archive.
+    std::vector<std::unique_ptr<char[]>> FDirectory;
 };

@@ -7,6 +7,7 @@
 #include <QDialog>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class QCheckBox;
@@ -20,7 +21,7 @@ class TUMOD;
 // archive with the entry names that the row belongs to.
 struct TPreviewSubject {
     const TUMOD* Archive = nullptr;
-    const std::vector<std::string>* EntryNames = nullptr;
+    const std::vector<std::string_view>* EntryNames = nullptr;
     bool HasRow = false;
     std::string Name;    // the row's caption, as stored
     std::string Folder;  // the row's folder column, as stored

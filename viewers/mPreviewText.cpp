@@ -62,7 +62,7 @@ std::string PreviewArchivePath(const std::string& name, const std::string& folde
     return trimmedFolder + "\\" + TrimControls(name);
 }
 
-int FindPreviewEntry(const std::vector<std::string>& entryNames, const std::string& archivePath) {
+int FindPreviewEntry(const std::vector<std::string_view>& entryNames, const std::string& archivePath) {
     for (size_t i = entryNames.size(); i-- > 0;)
         if (SameTextAscii(entryNames[i], archivePath)) return static_cast<int>(i);
     return -1;

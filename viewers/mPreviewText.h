@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class TUMOD;
@@ -14,7 +15,7 @@ std::string PreviewArchivePath(const std::string& name, const std::string& folde
 // The entry that an archive path names, searched from the last index down
 // with ASCII letter case ignored, so that of names differing only in case the
 // later one wins. -1 when no name matches.
-int FindPreviewEntry(const std::vector<std::string>& entryNames, const std::string& archivePath);
+int FindPreviewEntry(const std::vector<std::string_view>& entryNames, const std::string& archivePath);
 
 // One entry's text as the preview shows and saves it: the entry's bytes up
 // to its first NUL, held once. Its lines end at CR, LF or CR LF.

@@ -237,6 +237,21 @@ TEST_F(MainWindow, ExtractsWhatIsSelected) {
     EXPECT_FALSE(FWindow.Panel3->isVisible());
 }
 
+// One entry of 70,000 backslashes is 70,000 nested folders without names.
+TEST_F(MainWindow, ShowsAndFreesFoldersOfAnyDepth) {
+    const std::string deep = FFolder / "Deep.umod";
+    TUmodWriter().Add(std::string(70000, '\\'), "").Save(deep);
+    ASSERT_TRUE(FWindow.OpenUMod(QString::fromStdString(deep)));
+    FWindow.repaint();
+    int depth = 0;
+    for (QTreeWidgetItem* item = FWindow.FolderTree->topLevelItem(0); item->childCount() == 1; item = item->child(0))
+        ++depth;
+    EXPECT_EQ(depth, 70000);
+    ASSERT_TRUE(FWindow.OpenUMod(QString::fromStdString(FArchive)));
+    EXPECT_NE(Node("Pack.umod"), nullptr);
+    ASSERT_TRUE(FWindow.OpenUMod(QString::fromStdString(deep)));
+}
+
 TEST_F(MainWindow, AMissingDestinationGivesTheLanguagesMessage) {
     fs::create_directories(FFolder / "Languages");
     WriteBytes(FFolder / "Languages/Test.lng", "[SomeStuff]\r\n9=No such folder.\r\n28=Close\r\n34=Problem\r\n");

@@ -91,7 +91,7 @@ protected:
 
     TTestFolder FFolder;
     TUMOD FArchive;
-    std::vector<std::string> FNames;
+    std::vector<std::string_view> FNames;
     std::pair<std::string, std::string> FRow;
     TfrmPreview FWindow{[this] { return Subject(); }};
 };
