@@ -786,7 +786,8 @@ TExtractRequest TfrmMain::ExtractRequestFor(TExtractMode mode) const {
     request.EntryNames.assign(FEntryNames.begin(), FEntryNames.end());
     request.ArchiveFileName = FileNameOf(FCurrentUMod).toStdString();
     for (const TTreeNode* node : FTree.SelectedNodes()) request.SelectedFolders.push_back(FTree.NodeFolderPath(node));
-    for (const TListItem* item : FFiles.SelectedItems()) request.SelectedRows.push_back({item->Caption, item->Folder});
+    for (const TListItem* item : FFiles.SelectedItems())
+        request.SelectedRows.push_back({item->Caption, item->Folder, item->EntryIndex});
     request.NoManifest = ProgramValues().bNoManifest;
     request.LogFile = ProgramValues().bLogFile;
     return request;

@@ -122,7 +122,8 @@ void TFileList::ListFolderFiles(std::string_view folderPath, const std::vector<s
         const std::string entryName(name);
         const auto index = static_cast<int>(i);
         Items.push_back({EntryCaption(entryName), EntryFolder(entryName),
-                         FormatEntrySize(static_cast<int32_t>(archive.GetFileSize(index))), tiFile, index, false});
+                         FormatEntrySize(static_cast<int32_t>(archive.GetFileSize(index))), tiFile, index, false,
+                         name});
     }
     std::stable_sort(Items.begin(), Items.end(),
                      [](const TListItem& a, const TListItem& b) { return lstrcmpA(a.Caption, b.Caption) < 0; });
@@ -142,7 +143,7 @@ const TListItem* TFileList::FirstSelected() const {
 }
 
 std::string ItemEntryName(const TListItem& item) {
-    return item.Folder.empty() ? item.Caption : item.Folder + "\\" + item.Caption;
+    return std::string(item.EntryName);
 }
 
 TManifestPanel ShowManifestInfo(const std::vector<std::string>& values) {

@@ -79,6 +79,8 @@ struct TListItem {
     int ImageIndex = tiFile;
     int EntryIndex = 0;
     bool Selected = false;
+    // The entry's name, a view into the archive's directory.
+    std::string_view EntryName;
 };
 
 // The files directly in one folder, sorted by caption.
@@ -93,7 +95,8 @@ public:
     std::vector<TListItem> Items;
 };
 
-// The entry name a list item stands for: folder, backslash, caption.
+// The entry name a list item stands for. The item keeps it, since a name
+// whose only backslash leads it does not come back from folder and caption.
 std::string ItemEntryName(const TListItem& item);
 
 // The five texts of the information panel.

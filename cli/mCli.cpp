@@ -35,12 +35,14 @@ const char* const kUsage =
     "Commands:\n"
     "  list ARCHIVE         one line per entry: index, size in bytes, name\n"
     "  info ARCHIVE         the manifest values, file name, size and entry count\n"
-    "  cat ARCHIVE ENTRY    the entry's bytes to standard output\n"
+    "  cat ARCHIVE ENTRY    the entry's bytes to standard output; the entry\n"
+    "                       is named as for extract\n"
     "  check ARCHIVE        reports entries whose data lie outside the file or\n"
     "                       overlap another's; exit status 1 when there are any\n"
     "  extract ARCHIVE DEST [ENTRY...]\n"
     "                       writes all entries, or those named (letter case\n"
-    "                       ignored), under the existing folder DEST\n"
+    "                       ignored, / or \\ between folders), under the\n"
+    "                       existing folder DEST\n"
     "  tree ARCHIVE         the archive's folders as the window shows them;\n"
     "                       a folder deeper than 40 levels shows its level [N]\n"
     "  ls ARCHIVE FOLDER    the files of one folder (\"\" for the top) as the\n"
@@ -154,18 +156,40 @@ int RunInfo(const TCommandLine& line, std::ostream& out) {
     return 0;
 }
 
+// Names given on the command line match in any ASCII letter case, with "/"
+// taken for "\\".
+char NameChar(char c) {
+    return c == '/' ? '\\' : LowerAscii(c);
+}
+
+bool SameName(std::string_view a, std::string_view b) {
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return NameChar(x) == NameChar(y); });
+}
+
+// Whether an entry is the one named: by its stored name or its entry name,
+// either as stored or as shown.
+bool IsNamed(std::string_view storedName, std::string_view wanted) {
+    for (std::string_view name : {storedName, EntryNameOf(storedName)})
+        if (SameName(name, wanted) || (!IsValidUtf8(name) && SameName(DisplayText(name), wanted))) return true;
+    return false;
+}
+
+[[noreturn]] void RaiseNoEntry(const std::string& name) {
+    throw Exception("The archive holds no entry named \"" + name + "\".");
+}
+
 int RunCat(const TCommandLine& line, std::ostream& out) {
     const TUMOD archive = OpenArchive(line.Operands[0]);
     const std::string& wanted = line.Operands[1];
     for (int i = 0; i < archive.GetFileCount(); ++i) {
-        const std::string_view name = archive.GetFileName(i);
-        if (name == wanted || DisplayText(name) == wanted) {
+        if (IsNamed(archive.GetFileName(i), wanted)) {
             TStdStream stream(out);
             archive.ExtractToStream(i, stream);
             return 0;
         }
     }
-    throw Exception("The archive holds no entry named \"" + wanted + "\".");
+    RaiseNoEntry(wanted);
 }
 
 // Entries whose data are not wholly inside the file, and entries whose data
@@ -236,20 +260,21 @@ std::string NoDestinationMessage() {
     return text.empty() ? "Destination folder does not exist." : DisplayText(text);
 }
 
-// The named entries as file-list rows, one per distinct name, in index order.
-// A name may be given as stored or as shown, in any ASCII letter case.
-std::vector<TSelectedRow> RowsNamed(const std::vector<std::string>& entryNames,
-                                    const std::vector<std::string>& wanted) {
-    std::set<std::string> names;
-    for (const std::string& name : wanted) names.insert(LowerAscii(name));
+// The named entries as file-list rows, one per distinct entry name, in index
+// order. A name that matches no entry is refused before anything is written.
+std::vector<TSelectedRow> RowsNamed(const TUMOD& archive, const std::vector<std::string>& wanted) {
     std::vector<TSelectedRow> rows;
     std::set<std::string> taken;
-    for (const std::string& name : entryNames) {
-        const std::string lower = LowerAscii(name);
-        const bool named = names.count(lower) || names.count(LowerAscii(DisplayText(name)));
-        if (named && taken.insert(lower).second)
-            rows.push_back({EntryCaption(name), EntryFolder(name)});
+    std::vector<bool> found(wanted.size());
+    for (int i = 0; i < archive.GetFileCount(); ++i) {
+        bool named = false;
+        for (size_t w = 0; w < wanted.size(); ++w)
+            if (IsNamed(archive.GetFileName(i), wanted[w])) named = found[w] = true;
+        const std::string name(EntryNameOf(archive.GetFileName(i)));
+        if (named && taken.insert(LowerAscii(name)).second) rows.push_back({EntryCaption(name), EntryFolder(name), i});
     }
+    for (size_t w = 0; w < wanted.size(); ++w)
+        if (!found[w]) RaiseNoEntry(wanted[w]);
     return rows;
 }
 
@@ -266,7 +291,7 @@ int RunExtract(const TCommandLine& line, std::ostream& out) {
     const std::vector<std::string> wanted(line.Operands.begin() + 2, line.Operands.end());
     if (!wanted.empty()) {
         request.Mode = emFiles;
-        request.SelectedRows = RowsNamed(request.EntryNames, wanted);
+        request.SelectedRows = RowsNamed(archive, wanted);
     }
     TCliProgress progress(out, line.Has("--quiet"));
     if (ExtractFiles(request, archive, progress) == erNoDestination) throw Exception(NoDestinationMessage());
@@ -300,10 +325,29 @@ int RunTree(const TCommandLine& line, std::ostream& out) {
     return 0;
 }
 
+// A folder exists when the folder tree has a node for it; the top always
+// does.
+bool FolderExists(const TFolderTree& tree, std::string_view folder) {
+    if (folder.empty()) return true;
+    TTreeNode* node = nullptr;
+    for (;;) {
+        const size_t slash = folder.find('\\');
+        node = tree.FindFolderNode(node, folder.substr(0, slash));
+        if (!node) return false;
+        if (slash == std::string_view::npos) return true;
+        folder.remove_prefix(slash + 1);
+    }
+}
+
 int RunLs(const TCommandLine& line, std::ostream& out) {
     const TUMOD archive = OpenArchive(line.Operands[0]);
+    const std::string& folder = line.Operands[1];
+    const std::vector<std::string_view> names = EntryNames(archive);
+    TFolderTree tree;
+    tree.BuildFolderTree({}, names);
+    if (!FolderExists(tree, folder)) throw Exception("The archive holds no folder named \"" + folder + "\".");
     TFileList list;
-    list.ListFolderFiles(line.Operands[1], EntryNames(archive), archive);
+    list.ListFolderFiles(folder, names, archive);
     for (const TListItem& item : list.Items)
         out << DisplayText(item.Caption) << '\t' << DisplayText(item.Folder) << '\t' << item.SizeText << '\n';
     return 0;

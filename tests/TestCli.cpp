@@ -69,13 +69,13 @@ TEST_F(CliTool, ShowsTheManifestAndTheFile) {
     EXPECT_THAT(json.out, HasSubstr("\"Entries\": 4\n}"));
 }
 
-TEST_F(CliTool, CatWritesTheEntrysBytes) {
+TEST_F(CliTool, CatFindsANameAsExtractDoes) {
     EXPECT_EQ(Cli({"cat", FArchive, "Help\\Read Me.txt"}).out, "line one\nline two\n");
     EXPECT_EQ(Cli({"cat", FArchive, "Maps\\Caf\xC3\xA9.unr"}).out, "map data");  // as shown
     EXPECT_EQ(Cli({"cat", FArchive, "Maps\\Caf\xE9.unr"}).out, "map data");      // as stored
-    const TRun missing = Cli({"cat", FArchive, "help\\read me.txt"});
-    EXPECT_EQ(missing.status, 1);
-    EXPECT_THAT(missing.err, StartsWith("tarnwick-cli: "));
+    EXPECT_EQ(Cli({"cat", FArchive, "help\\read me.TXT"}).out, "line one\nline two\n");
+    EXPECT_EQ(Cli({"cat", FArchive, "help/Read Me.txt"}).out, "line one\nline two\n");
+    EXPECT_EQ(Cli({"cat", FArchive, "MAPS/CAF\xC3\xA9.UNR"}).out, "map data");
 }
 
 TEST_F(CliTool, CheckReportsDataOutsideTheFileAndOverlaps) {
@@ -138,6 +138,47 @@ TEST_F(CliTool, ExtractsAllOrTheNamedEntries) {
     EXPECT_EQ(named.status, 0);
     EXPECT_EQ(named.out, "");
     EXPECT_EQ(TreeListing(some), "Help/\nHelp/Read Me.txt\nSystem/\nSystem/Manifest.ini\n");
+}
+
+// Nothing is written when one of the names matches no entry.
+TEST_F(CliTool, NamesAndFoldersThatMatchNothingFailWithAMessage) {
+    const std::string out = FFolder / "out";
+    std::filesystem::create_directories(out);
+    const ErrorCase cases[] = {
+        {{"cat", FArchive, "Help\\Missing.txt"}, 1,
+         "tarnwick-cli: The archive holds no entry named \"Help\\Missing.txt\".\n"},
+        {{"extract", FArchive, out, "help/read me.txt", "Maps\\Missing.unr"}, 1,
+         "tarnwick-cli: The archive holds no entry named \"Maps\\Missing.unr\".\n"},
+        {{"ls", FArchive, "Textures"}, 1, "tarnwick-cli: The archive holds no folder named \"Textures\".\n"},
+        {{"ls", FArchive, "Sys"}, 1, "tarnwick-cli: The archive holds no folder named \"Sys\".\n"},
+    };
+    for (const ErrorCase& c : cases) {
+        const TRun run = Cli(c.arguments);
+        EXPECT_EQ(run.status, c.status) << c.arguments[0];
+        EXPECT_EQ(run.err, c.err);
+        EXPECT_EQ(run.out, "");
+    }
+    EXPECT_EQ(TreeListing(out), "");
+}
+
+// Names that still begin with a backslash once the first is dropped are
+// extracted, and a folder of the tree without files lists nothing.
+TEST_F(CliTool, ExtractsEveryNamedEntryAndListsFoldersOfFolders) {
+    const std::string odd = FFolder / "Odd.umod";
+    TUmodWriter writer;
+    writer.Add("\\\\x.y", "x").Add(" \\y.z", "y").Add("Maps\\Sub\\A.unr", "a").Add("Docs\\License", "l");
+    writer.Save(odd);
+    const std::string out = FFolder / "out";
+    std::filesystem::create_directories(out);
+    const TRun run = Cli({"extract", odd, out, "\\x.y", "\\Y.Z"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, "\\x.y\n\\y.z\n");
+    EXPECT_EQ(TreeListing(out), "x.y\ny.z\n");
+    for (const char* folder : {"maps", "DOCS\\license"}) {
+        const TRun listed = Cli({"ls", odd, folder});
+        EXPECT_EQ(listed.status, 0) << folder;
+        EXPECT_EQ(listed.out, "");
+    }
 }
 
 // One entry of 70,000 backslashes is 70,000 nested folders without names.

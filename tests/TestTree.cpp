@@ -118,4 +118,19 @@ TEST(FileList, ListsTheFilesDirectlyInAFolderSortedByCaption) {
     EXPECT_EQ(list.FirstSelected(), nullptr);
 }
 
+// Names that still begin with a backslash once the first is dropped show no
+// folder, yet their items give back the whole entry name.
+TEST(FileList, ItemsGiveBackTheirEntryNames) {
+    TTestFolder folder;
+    TUmodWriter().Add("\\\\x.y", "x").Add(" \\y.z", "y").Add("Top.txt", "t").Save(folder / "Odd.umod");
+    TUMOD archive;
+    archive.Open(folder / "Odd.umod");
+    const std::vector<std::string_view> names = EntryNames(archive);
+    TFileList list;
+    list.ListFolderFiles("", names, archive);
+    std::vector<std::string> rows;
+    for (const TListItem& item : list.Items) rows.push_back(item.Caption + "|" + item.Folder + "|" + ItemEntryName(item));
+    EXPECT_THAT(rows, ElementsAre("Top.txt||Top.txt", "x.y||\\x.y", "y.z||\\y.z"));
+}
+
 }  // namespace

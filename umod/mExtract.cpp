@@ -8,6 +8,7 @@
 #include "umod/mEntryNames.h"
 #include "umod/ut_umods.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <sys/stat.h>
 #include <unordered_map>
@@ -95,7 +96,13 @@ std::vector<int> EntriesToExtract(const TExtractRequest& request) {
         const TIndex byName = IndexBy(names, Whole);
         for (const TSelectedRow& row : request.SelectedRows) {
             const std::string name = TrimControls(row.Name), folder = TrimControls(row.Folder);
+            const auto named = static_cast<std::ptrdiff_t>(entries.size());
             Append(entries, byName, folder.empty() ? name : folder + "\\" + name);
+            // The row's own entry, also when its name does not come back from
+            // the trimmed folder and caption.
+            const auto rowEntries = entries.begin() + named;
+            if (row.EntryIndex >= 0 && std::find(rowEntries, entries.end(), row.EntryIndex) == entries.end())
+                entries.insert(std::upper_bound(rowEntries, entries.end(), row.EntryIndex), row.EntryIndex);
         }
         break;
     }

@@ -10,10 +10,12 @@ enum TExtractMode { emAll = 0, emFolders = 1, emFiles = 2 };
 
 extern const char* const LOG_FILE_NAME;
 
-// A selected row of the file list: its caption and folder column.
+// A selected row of the file list: its caption and folder column, and the
+// entry it was listed for (-1 when not known).
 struct TSelectedRow {
     std::string Name;
     std::string Folder;
+    int EntryIndex = -1;
 };
 
 // Everything one extraction run reads from the window and the settings.

@@ -237,6 +237,24 @@ TEST_F(MainWindow, ExtractsWhatIsSelected) {
     EXPECT_FALSE(FWindow.Panel3->isVisible());
 }
 
+// Names that still begin with a backslash once the first is dropped show no
+// folder; their rows still extract, and preview, their own entries.
+TEST_F(MainWindow, EveryListedRowExtractsItsEntry) {
+    const std::string odd = FFolder / "Odd.umod";
+    TUmodWriter().Add("\\\\x.y", "x").Add(" \\y.ogg", "y").Add("Top.txt", "t").Save(odd);
+    FWindow.OpenUMod(QString::fromStdString(odd));
+    const std::string out = FFolder / "out";
+    fs::create_directories(out);
+    FWindow.SetDestination(out, false);
+    ClickNode("Odd.umod");
+    EXPECT_THAT(Rows(), ElementsAre("Top.txt||1 Byte", "x.y||1 Byte", "y.ogg||1 Byte"));
+    ClickRowNamed("y.ogg");
+    EXPECT_EQ(FWindow.MusicEntryIndex(), 1);
+    ClickRow(0, Qt::ShiftModifier);
+    FWindow.actExtract->trigger();
+    EXPECT_EQ(TreeListing(out), "Top.txt\nx.y\ny.ogg\n");
+}
+
 // One entry of 70,000 backslashes is 70,000 nested folders without names.
 TEST_F(MainWindow, ShowsAndFreesFoldersOfAnyDepth) {
     const std::string deep = FFolder / "Deep.umod";
