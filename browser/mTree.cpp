@@ -5,6 +5,7 @@
 #include "umod/ut_umods.h"
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 

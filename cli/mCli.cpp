@@ -156,8 +156,8 @@ int RunInfo(const TCommandLine& line, std::ostream& out) {
     return 0;
 }
 
-// Names given on the command line match in any ASCII letter case, with "/"
-// taken for "\\".
+// Names given on the command line match in any ASCII letter case, with a
+// slash taken for a backslash.
 char NameChar(char c) {
     return c == '/' ? '\\' : LowerAscii(c);
 }
@@ -270,8 +270,9 @@ std::vector<TSelectedRow> RowsNamed(const TUMOD& archive, const std::vector<std:
         bool named = false;
         for (size_t w = 0; w < wanted.size(); ++w)
             if (IsNamed(archive.GetFileName(i), wanted[w])) named = found[w] = true;
+        if (!named) continue;
         const std::string name(EntryNameOf(archive.GetFileName(i)));
-        if (named && taken.insert(LowerAscii(name)).second) rows.push_back({EntryCaption(name), EntryFolder(name), i});
+        if (taken.insert(LowerAscii(name)).second) rows.push_back({EntryCaption(name), EntryFolder(name), i});
     }
     for (size_t w = 0; w < wanted.size(); ++w)
         if (!found[w]) RaiseNoEntry(wanted[w]);
