@@ -55,6 +55,10 @@ std::set<std::string> LibraryModules(const std::string& library) {
     return modules;
 }
 
+std::string Folder(const std::string& module) {
+    return module.substr(0, module.find('/'));
+}
+
 // The first circle found, as the modules along it; empty when there is none.
 std::vector<std::string> FindCircle(const std::map<std::string, TModule>& modules) {
     enum class State { New, Open, Done };
@@ -110,4 +114,17 @@ TEST(Layering, CoreModulesNeverIncludeWindows) {
     for (const auto& name : core)
         for (const auto& target : modules.at(name).Includes)
             EXPECT_FALSE(windows.count(target)) << name << " includes " << target;
+}
+
+TEST(Layering, PlatformAndArchiveCoreIncludeOnlyBelowThemselves) {
+    const std::map<std::string, std::set<std::string>> allowed = {
+        {"platform", {"platform"}},
+        {"umod", {"platform", "umod"}},
+    };
+    for (const auto& [name, module] : ReadModules()) {
+        const auto rule = allowed.find(Folder(name));
+        if (rule == allowed.end()) continue;
+        for (const auto& target : module.Includes)
+            EXPECT_TRUE(rule->second.count(Folder(target))) << name << " includes " << target;
+    }
 }
