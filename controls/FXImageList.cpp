@@ -4,11 +4,9 @@
 #include "platform/Exception.h"
 
 #include <QFile>
-#include <QGuiApplication>
 #include <QIcon>
 #include <QImage>
 #include <QPainter>
-#include <QScreen>
 #include <QStyle>
 
 namespace {
@@ -28,6 +26,13 @@ int PreferredIconDepth(int displayDepth) {
     }
 }
 
+// Bits per pixel of the screen: the size of a pixel in the screen's own
+// format, which is 32 for the usual X visual of depth 24.
+int ScreenBitsPerPixel() {
+    const QPixmap pixel(1, 1);
+    return pixel.isNull() ? 24 : pixel.depth();
+}
+
 QPixmap PixmapOf(const TIconImage& icon) {
     QImage image(icon.Width, icon.Height, QImage::Format_ARGB32);
     for (int y = 0; y < icon.Height; ++y)
@@ -43,9 +48,8 @@ TFXImageList::TFXImageList(const QString& name, int width, int height, QObject* 
 }
 
 void TFXImageList::Initialize() {
-    const QScreen* screen = QGuiApplication::primaryScreen();
     const int major = QString(qVersion()).section('.', 0, 0).toInt();
-    Initialize(screen ? screen->depth() : 24, major);
+    Initialize(ScreenBitsPerPixel(), major);
 }
 
 void TFXImageList::Initialize(int displayBits, int controlsMajorVersion) {

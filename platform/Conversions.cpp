@@ -24,6 +24,38 @@ bool ParseInt(const std::string& text, int& value) {
     return true;
 }
 
+size_t SkipDigits(const std::string& text, size_t at, bool& nonzero) {
+    for (; at < text.size() && text[at] >= '0' && text[at] <= '9'; ++at) nonzero = nonzero || text[at] != '0';
+    return at;
+}
+
+// A decimal number with an optional fraction and exponent, as "1.5", "-.25"
+// or "2E3". Whether it is zero follows from its digits, so that no number is
+// too large or too small to tell.
+bool ParseNumber(const std::string& text, bool& zero) {
+    bool nonzero = false;
+    size_t at = text.empty() || (text[0] != '+' && text[0] != '-') ? 0 : 1;
+    const size_t integerStart = at;
+    at = SkipDigits(text, at, nonzero);
+    size_t digits = at - integerStart;
+    if (at < text.size() && text[at] == '.') {
+        const size_t fractionStart = ++at;
+        at = SkipDigits(text, at, nonzero);
+        digits += at - fractionStart;
+    }
+    if (digits == 0) return false;
+    if (at < text.size() && (text[at] == 'e' || text[at] == 'E')) {
+        ++at;
+        if (at < text.size() && (text[at] == '+' || text[at] == '-')) ++at;
+        bool ignored = false;
+        const size_t exponentStart = at;
+        at = SkipDigits(text, at, ignored);
+        if (at == exponentStart) return false;
+    }
+    zero = !nonzero;
+    return at == text.size();
+}
+
 }  // namespace
 
 std::string GetField(const std::string& value, const std::string& separator, int n) {
@@ -51,9 +83,9 @@ int StrToIntDef(const std::string& text, int defaultValue) {
 bool StrToBool(const std::string& text) {
     if (SameTextAscii(text, "True")) return true;
     if (SameTextAscii(text, "False")) return false;
-    int number = 0;
-    if (!ParseInt(text, number)) RaiseConversionError(text, "boolean");
-    return number != 0;
+    bool zero = false;
+    if (!ParseNumber(text, zero)) RaiseConversionError(text, "boolean");
+    return !zero;
 }
 
 bool IsTrueIfTrue(const std::string& text) {

@@ -9,6 +9,7 @@ std::string GetField(const std::string& value, const std::string& separator, int
 // Conversions. The strict ones raise an error naming the rejected value.
 int StrToInt(const std::string& text);
 int StrToIntDef(const std::string& text, int defaultValue);
+// "True" or "False" in any letter case, or a number: nonzero is true.
 bool StrToBool(const std::string& text);
 bool IsTrueIfTrue(const std::string& text);
 bool IsTrueUnlessFalse(const std::string& text);

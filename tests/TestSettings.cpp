@@ -359,4 +359,16 @@ TEST_F(Settings, AnEmptyListOfDefinitionsFallsBackToTheBuiltInFilter) {
     EXPECT_EQ(file.ReadString("UModDefs", "Def0").back(), '|');
 }
 
+// The shipped file's combined entry lists the patterns as the options
+// dialog would write them: those of Def1 onward, in their order.
+TEST(ShippedSettings, TheCombinedEntryFollowsTheDefinitions) {
+    const TProfileFile file(std::string(TARNWICK_SOURCE_DIR) + "/dist/Tarnwick.ini");
+    const int count = StrToInt(file.ReadString("UModDefs", "NumDefs"));
+    ASSERT_GT(count, 1);
+    std::string patterns;
+    for (int n = 1; n < count; ++n)
+        patterns += (n > 1 ? ";" : "") + GetField(file.ReadString("UModDefs", "Def" + std::to_string(n)), "|", 2);
+    EXPECT_EQ(GetField(file.ReadString("UModDefs", "Def0"), "|", 2), patterns);
+}
+
 }  // namespace

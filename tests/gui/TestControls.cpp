@@ -122,6 +122,14 @@ TEST_F(IconList, DepthsFollowTheDisplay) {
     }
 }
 
+// Run on an X display of depth 24 as well, by the desktop tests.
+TEST(ScreenDepth, TheListFollowsTheScreensBitsPerPixel) {
+    TFXImageList list("FXImageList1");
+    list.Initialize();
+    EXPECT_EQ(list.DisplayDepth, 32);
+    EXPECT_EQ(list.IconDepth, 32);
+}
+
 TEST_F(IconList, MissingIconsAddNothingAndAnUninitialisedListNamesItself) {
     TFXImageList list("FXImageList1");
     try {
