@@ -1,6 +1,7 @@
 #include "app/fSplash.h"
 
 #include "app/mDialogs.h"
+#include "app/mErrors.h"
 #include "app/mFunctions.h"
 #include "app/mGraphics.h"
 
@@ -50,18 +51,20 @@ TfrmSplash::TfrmSplash(QWidget* parent) : QDialog(parent) {
     Button1->setGeometry(9, 248, 64, 25);
     Button1->hide();
     connect(Button1, &QPushButton::clicked, this, &QDialog::accept);
-    FormCreate();
+    // A library without the picture is reported, and the window is made all
+    // the same: it serves as the about window for the rest of the run.
+    Guarded([this] { FormCreate(); });
 }
 
-
+// The texts come first, so that a library without the picture leaves them shown.
 void TfrmSplash::FormCreate() {
+    Label3->setText(QString("Build: ") + BUILD_TEXT);
+    Label2->setText(QString::fromStdString(CopyrightLine()));
     const TResourceLibrary library;
     if (library.Loaded()) {
         Image1->setPixmap(library.Bitmap("TARNWICK_SPLASH"));
         Image1->adjustSize();
     }
-    Label3->setText(QString("Build: ") + BUILD_TEXT);
-    Label2->setText(QString::fromStdString(CopyrightLine()));
 }
 
 TLanguageTargets TfrmSplash::LanguageTargets() {

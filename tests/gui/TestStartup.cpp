@@ -1,5 +1,6 @@
 #include "GuiHelpers.h"
 #include "TestHelpers.h"
+#include "app/fSplash.h"
 #include "app/mDialogs.h"
 #include "app/mErrors.h"
 #include "app/mFunctions.h"
@@ -11,6 +12,9 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QImage>
+#include <QLabel>
+#include <QProcess>
 #include <chrono>
 #include <csignal>
 #include <filesystem>
@@ -65,6 +69,37 @@ TEST(ResourceLibrary, AMissingLibraryGivesTheFatalMessage) {
     EXPECT_EQ(box.Icon, QMessageBox::Critical);
     EXPECT_EQ(box.Buttons.size(), 1);
     EXPECT_FALSE(PathExists(empty / "Tarnwick.ini"));
+}
+
+// A resource library in `folder` that holds one small bitmap of each name.
+void WriteResourceLibrary(const std::string& folder, const std::vector<std::string>& bitmaps) {
+    std::string qrc = "<RCC><qresource prefix=\"/TarnwickRes32\">";
+    for (const std::string& name : bitmaps) {
+        QImage picture(16, 16, QImage::Format_RGB888);
+        picture.fill(Qt::red);
+        ASSERT_TRUE(picture.save(QString::fromStdString(folder + "/" + name + ".bmp"), "BMP"));
+        qrc += "<file>" + name + ".bmp</file>";
+    }
+    WriteBytes(folder + "/pictures.qrc", qrc + "</qresource></RCC>");
+    QProcess rcc;
+    rcc.setWorkingDirectory(QString::fromStdString(folder));
+    rcc.start(TARNWICK_RCC, {"--binary", "-o", "TarnwickRes32.dll", "pictures.qrc"});
+    ASSERT_TRUE(rcc.waitForFinished());
+    ASSERT_EQ(rcc.exitCode(), 0) << rcc.readAllStandardError().toStdString();
+}
+
+TEST(ResourceLibrary, ALibraryWithoutTheSplashPictureIsReportedAndTheWindowStays) {
+    TTestFolder folder;
+    const ProgramFolderIs programFolder(folder.Path());
+    WriteResourceLibrary(folder.Path(), {"MENU"});
+    std::unique_ptr<TfrmSplash> splash;
+    const TShownBox box = CloseMessageBoxOf([&] { splash = std::make_unique<TfrmSplash>(); });
+    EXPECT_EQ(box.Title, "Tarnwick");
+    EXPECT_EQ(box.Text, "Resource TARNWICK_SPLASH not found");
+    EXPECT_EQ(box.Icon, QMessageBox::Critical);
+    ASSERT_NE(splash, nullptr);
+    EXPECT_EQ(splash->Label3->text(), "Build: v1.4 [09.06.2004]");
+    EXPECT_TRUE(splash->Image1->pixmap().isNull());
 }
 
 TEST(MessageBoxes, TakeTheirCaptionsFromTheLanguage) {
