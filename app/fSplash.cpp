@@ -7,10 +7,11 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QEventLoop>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
-#include <QThread>
+#include <QTimer>
 
 namespace {
 
@@ -76,9 +77,11 @@ void TfrmSplash::ShowAsSplash() {
     if (const QScreen* screen = QApplication::primaryScreen())
         move(screen->geometry().center() - QPoint(width() / 2, height() / 2));
     show();
-    repaint();
-    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    QThread::msleep(2000);
+    // The events of the window system go on through the pause, so that the
+    // splash gets drawn once it is on screen; the user's input waits.
+    QEventLoop pause;
+    QTimer::singleShot(2000, Qt::PreciseTimer, &pause, &QEventLoop::quit);
+    pause.exec(QEventLoop::ExcludeUserInputEvents);
     hide();
 }
 

@@ -14,8 +14,8 @@ class TfrmSplash : public QDialog, public TLanguageWindow {
 public:
     explicit TfrmSplash(QWidget* parent = nullptr);
 
-    // Borderless in the centre of the screen for two seconds; nothing else
-    // runs meanwhile.
+    // Borderless in the centre of the screen for two seconds, drawn while it
+    // shows; the user's input waits until it has gone.
     void ShowAsSplash();
     // With a dialog frame and the OK button, modal over the main window.
     void ShowAsAbout();

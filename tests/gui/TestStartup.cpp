@@ -15,6 +15,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QProcess>
+#include <QTimer>
 #include <chrono>
 #include <csignal>
 #include <filesystem>
@@ -100,6 +101,17 @@ TEST(ResourceLibrary, ALibraryWithoutTheSplashPictureIsReportedAndTheWindowStays
     ASSERT_NE(splash, nullptr);
     EXPECT_EQ(splash->Label3->text(), "Build: v1.4 [09.06.2004]");
     EXPECT_TRUE(splash->Image1->pixmap().isNull());
+}
+
+TEST(Splash, StaysTwoSecondsWhileTheWindowSystemIsServed) {
+    const ProgramFolderIs folder(TARNWICK_BUILD_DIR);
+    TfrmSplash splash;
+    std::vector<bool> visible;
+    QTimer::singleShot(100, [&] { visible.push_back(splash.isVisible()); });
+    QTimer::singleShot(1900, [&] { visible.push_back(splash.isVisible()); });
+    splash.ShowAsSplash();
+    EXPECT_THAT(visible, ElementsAre(true, true));
+    EXPECT_FALSE(splash.isVisible());
 }
 
 TEST(MessageBoxes, TakeTheirCaptionsFromTheLanguage) {
