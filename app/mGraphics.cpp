@@ -75,16 +75,21 @@ QIcon BrowseIcon(const QPixmap& glyphs) {
     return icon;
 }
 
+// Only the regular face of the Wine fonts is taken: their bold face draws
+// the regular outlines at bold widths.
 void LoadFonts() {
-    for (const char* file : {"/usr/share/wine/fonts/tahoma.ttf", "/usr/share/wine/fonts/tahomabd.ttf"}) {
-        const int id = QFile::exists(file) ? QFontDatabase::addApplicationFont(file) : -1;
-        if (id >= 0 && TahomaFamily().isEmpty()) TahomaFamily() = QFontDatabase::applicationFontFamilies(id).value(0);
-    }
+    const char* const file = "/usr/share/wine/fonts/tahoma.ttf";
+    const int id = QFile::exists(file) ? QFontDatabase::addApplicationFont(file) : -1;
+    if (id >= 0) TahomaFamily() = QFontDatabase::applicationFontFamilies(id).value(0);
 }
 
+// Bold text needs a family with a real bold face. Where Tahoma has none,
+// it is the condensed DejaVu Sans, whose bold comes closest to Tahoma's.
 QFont TahomaFont(int pixelSize, bool bold) {
     QFont font = TahomaFamily().isEmpty() ? QFontDatabase::systemFont(QFontDatabase::GeneralFont)
                                           : QFont(TahomaFamily());
+    if (bold && !TahomaFamily().isEmpty() && !QFontDatabase::styles(TahomaFamily()).contains("Bold"))
+        font.setFamilies({"DejaVu Sans Condensed", "DejaVu Sans", "Liberation Sans"});
     font.setPixelSize(pixelSize);
     font.setBold(bold);
     return font;

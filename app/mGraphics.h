@@ -38,7 +38,7 @@ QPixmap LimeTransparent(const QPixmap& bitmap);
 QIcon BrowseIcon(const QPixmap& glyphs);
 
 // Tahoma from the Wine fonts where installed, else the default sans font;
-// Courier New is Liberation Mono.
+// bold text in a family with a real bold face. Courier New is Liberation Mono.
 void LoadFonts();
 QFont TahomaFont(int pixelSize, bool bold = false);
 QFont CourierNewFont(int pointSize);

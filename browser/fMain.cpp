@@ -666,11 +666,7 @@ QTreeWidgetItem* TfrmMain::NewTreeItems(const TTreeNode& root) const {
             icon.addPixmap(FTreeImages->Image(node.SelectedIndex), QIcon::Selected);
         }
         item->setIcon(0, icon);
-        if (node.Text == archiveName) {
-            QFont bold = item->font(0);
-            bold.setBold(true);
-            item->setFont(0, bold);
-        }
+        if (node.Text == archiveName) item->setFont(0, TahomaFont(11, true));
     };
     auto* top = new QTreeWidgetItem;
     fill(top, root);

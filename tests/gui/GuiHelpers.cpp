@@ -2,6 +2,8 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QImage>
+#include <QPainter>
 #include <QTimer>
 
 TShownBox CloseMessageBoxOf(const std::function<void()>& action) {
@@ -21,4 +23,18 @@ TShownBox CloseMessageBoxOf(const std::function<void()>& action) {
     action();
     delete poll;
     return shown;
+}
+
+int InkOf(const QFont& font, const QString& text) {
+    QImage image(400, 40, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setFont(font);
+    painter.setPen(Qt::black);
+    painter.drawText(2, 28, text);
+    painter.end();
+    int ink = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) ink += 255 - qGray(image.pixel(x, y));
+    return ink / 255;
 }

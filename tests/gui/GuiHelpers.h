@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFont>
 #include <QMessageBox>
 #include <QString>
 #include <functional>
@@ -15,6 +16,9 @@ struct TShownBox {
 // Runs `action`, which shows a modal message box, and closes that box with
 // its first button; returns what it showed.
 TShownBox CloseMessageBoxOf(const std::function<void()>& action);
+
+// How much ink a text takes in a font: the sum of its darkness, in pixels.
+int InkOf(const QFont& font, const QString& text);
 
 inline void PrintTo(const QString& text, std::ostream* out) {
     *out << '"' << text.toStdString() << '"';

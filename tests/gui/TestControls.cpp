@@ -1,4 +1,6 @@
+#include "GuiHelpers.h"
 #include "TestHelpers.h"
+#include "app/mGraphics.h"
 #include "controls/FXImageList.h"
 #include "controls/GPanel.h"
 #include "controls/IconFile.h"
@@ -143,6 +145,15 @@ TEST_F(IconList, MissingIconsAddNothingAndAnUninitialisedListNamesItself) {
     WriteBytes(FFolder / "BIG.ico", EncodeIcon({Solid(32, 0x123456, 32)}));
     EXPECT_EQ(list.AddIconFromResource(QString::fromStdString(FFolder.Path()), "BIG"), -1);
     EXPECT_EQ(list.Count(), 0);
+}
+
+// A real bold face has heavier strokes; a regular one drawn at bold widths
+// takes no more ink than the regular text.
+TEST(Fonts, BoldTextIsDrawnHeavier) {
+    for (int size : {11, 15}) {
+        const QString sample = "TarnwickSample.umod Folders";
+        EXPECT_GT(InkOf(TahomaFont(size, true), sample), InkOf(TahomaFont(size), sample) * 13 / 10) << size;
+    }
 }
 
 TEST(IconFile, KeepsTransparencyThroughTheMask) {

@@ -134,6 +134,7 @@ TEST_F(MainWindow, TheArchiveNodeIsBoldAndFoldersShareOneNode) {
     QTreeWidgetItem* root = Node("Pack.umod");
     ASSERT_NE(root, nullptr);
     EXPECT_TRUE(root->font(0).bold());
+    EXPECT_GT(InkOf(root->font(0), "Pack.umod"), InkOf(FWindow.FolderTree->font(), "Pack.umod") * 13 / 10);
     EXPECT_TRUE(root->isExpanded());
     QStringList top;
     for (int i = 0; i < root->childCount(); ++i) top << root->child(i)->text(0);
