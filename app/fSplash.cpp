@@ -8,7 +8,9 @@
 #include <QApplication>
 #include <QEvent>
 #include <QEventLoop>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
@@ -91,12 +93,19 @@ void TfrmSplash::ShowAsAbout() {
     ShowCentered(*this);
 }
 
+// The window closes with its OK button only.
+void TfrmSplash::keyPressEvent(QKeyEvent* event) {
+    if (event->key() != Qt::Key_Escape) QDialog::keyPressEvent(event);
+}
+
 // The link turns blue under the mouse and opens the maker's web site.
 bool TfrmSplash::eventFilter(QObject* watched, QEvent* event) {
     if (watched == SensitiveLabel1) {
         if (event->type() == QEvent::Enter) SetTextColour(SensitiveLabel1, Qt::blue);
         if (event->type() == QEvent::Leave) SetTextColour(SensitiveLabel1, Qt::black);
-        if (event->type() == QEvent::MouseButtonRelease) ShellOpen(MAKER_WEB_ADDRESS);
+        if (event->type() == QEvent::MouseButtonRelease &&
+            static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
+            ShellOpen(MAKER_WEB_ADDRESS);
     }
     return QDialog::eventFilter(watched, event);
 }

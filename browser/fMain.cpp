@@ -579,7 +579,8 @@ void TfrmMain::resizeEvent(QResizeEvent* event) {
 
 // The two web-address values open their address when clicked.
 bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::MouseButtonRelease && (watched == lblProUrl2 || watched == lblDevUrl2))
+    if (event->type() == QEvent::MouseButtonRelease && (watched == lblProUrl2 || watched == lblDevUrl2) &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
         ShellOpen(static_cast<QLabel*>(watched)->text().toStdString());
     // The Save button drops down the extract commands only.
     if (event->type() == QEvent::MouseButtonPress && watched == ToolButton3 &&
@@ -833,7 +834,6 @@ void TfrmMain::actHelpExecute() {
 
 void TfrmMain::PrepareWindow(const std::string& copyrightLine) {
     setWindowTitle(PRODUCT_NAME);
-    QApplication::setApplicationDisplayName(PRODUCT_NAME);
     StatusBar1->setText(QString::fromStdString(copyrightLine));
     ShowManifestInfo(std::vector<std::string>(6));
 }
@@ -846,12 +846,15 @@ void TfrmMain::SetWindowHeight(int height) {
     resize(width(), height);
 }
 
+// The position is that of the window's inside, below its title bar: a
+// window manager places a new window by that point, so it is the one that
+// comes back where it was saved.
 void TfrmMain::SetWindowLeft(int left) {
-    move(left, y());
+    setGeometry(left, geometry().y(), width(), height());
 }
 
 void TfrmMain::SetWindowTop(int top) {
-    move(x(), top);
+    setGeometry(geometry().x(), top, width(), height());
 }
 
 void TfrmMain::SetMaximized(bool maximized) {
@@ -891,7 +894,6 @@ bool TfrmMain::IsMaximized() const {
 }
 
 // The bounds are those of the normal window, also while it is maximized.
-// Left and top count the window frame, as the position that restores them.
 void TfrmMain::RestoreNormalState() {
     FRestoredBounds = normalGeometry();
     showNormal();
@@ -903,11 +905,11 @@ QRect TfrmMain::NormalBounds() const {
 }
 
 int TfrmMain::WindowLeft() const {
-    return NormalBounds().x() - (geometry().x() - frameGeometry().x());
+    return NormalBounds().x();
 }
 
 int TfrmMain::WindowTop() const {
-    return NormalBounds().y() - (geometry().y() - frameGeometry().y());
+    return NormalBounds().y();
 }
 
 int TfrmMain::WindowWidth() const {

@@ -8,7 +8,8 @@ packages=(
   qt6-base-dev libgl-dev
   libopenmpt-dev libsndfile1-dev libsdl2-dev
   libgtest-dev libgmock-dev
-  xvfb xauth fonts-liberation fonts-wine
+  xvfb xauth fonts-liberation fonts-wine fonts-dejavu-extra qt6-translations-l10n
+  openbox xdotool x11-utils imagemagick
 )
 
 missing=()

@@ -201,8 +201,7 @@ TEST_F(MainWindow, TheHistoryNeverHoldsAFolderTwice) {
 
 TEST_F(MainWindow, AMaximizedWindowSavesItsNormalBounds) {
     FWindow.SetMaximized(false);
-    FWindow.resize(700, 500);
-    FWindow.move(10, 20);
+    FWindow.setGeometry(10, 20, 700, 500);
     QApplication::processEvents();
     FWindow.SetMaximized(true);
     QApplication::processEvents();
