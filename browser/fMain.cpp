@@ -5,6 +5,7 @@
 #include "app/mGraphics.h"
 #include "app/mLanguage.h"
 #include "app/mLanguageApply.h"
+#include "controls/ElidedLabel.h"
 #include "controls/FXImageList.h"
 #include "controls/FXLine.h"
 #include "controls/GPanel.h"
@@ -60,12 +61,6 @@ QFrame* BorderedPane(QWidget* parent, const char* name) {
     border.setColor(QPalette::WindowText, kBorder);
     pane->setPalette(border);
     return pane;
-}
-
-QLabel* ValueLabel(QWidget* parent) {
-    auto* label = new QLabel(parent);
-    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    return label;
 }
 
 // Qt frees an item's children by recursion, a call a level. Taken apart from
@@ -384,9 +379,14 @@ QWidget* TfrmMain::CreateInformationPanel() {
     InfoPanel->SetHorizontal(false);
     InfoPanel->SetBevels(TBevelCut::None, TBevelCut::None);
     auto* layout = new QVBoxLayout(InfoPanel);
-    layout->setContentsMargins(0, 0, 0, 4);
+    layout->setContentsMargins(0, 0, 0, 6);
     layout->setSpacing(0);
-    layout->addWidget(CreateHeader(lblInfo, "Information"));
+    TGPanel* header = CreateHeader(lblInfo, "Information");
+    imgInfo = new QLabel(header);
+    imgInfo->setObjectName("imgInfo");
+    imgInfo->setFixedSize(16, 16);
+    static_cast<QHBoxLayout*>(header->layout())->insertWidget(0, imgInfo);
+    layout->addWidget(header);
     FXLine1 = new TFXLine(InfoPanel);
     FXLine1->SetHorizontal(true);
     FXLine1->SetLineColor(kBorder);
@@ -394,28 +394,32 @@ QWidget* TfrmMain::CreateInformationPanel() {
     layout->addWidget(FXLine1);
     auto* grid = new QGridLayout;
     grid->setContentsMargins(6, 0, 6, 0);
+    grid->setHorizontalSpacing(8);
+    grid->setVerticalSpacing(3);
     grid->setColumnStretch(1, 1);
     QPalette white = InfoPanel->palette();
     white.setColor(QPalette::WindowText, Qt::white);
-    const auto row = [&](QLabel*& caption, QLabel*& value, const QString& text) {
+    const auto row = [&](QLabel*& caption, TElidedLabel*& value, const QString& text, const char* name) {
         caption = new QLabel(text, InfoPanel);
+        caption->setObjectName(name);
         caption->setFont(TahomaFont(11, true));
         caption->setPalette(white);
-        value = ValueLabel(InfoPanel);
+        value = new TElidedLabel(InfoPanel);
+        value->setObjectName(QString(name) + "2");
         value->setPalette(white);
         const int at = grid->rowCount();
         grid->addWidget(caption, at, 0);
         grid->addWidget(value, at, 1);
     };
-    row(lblProduct, lblProduct2, "Product:");
-    row(lblVersion, lblVersion2, "Version:");
-    row(lblProUrl, lblProUrl2, "URL:");
-    row(lblDev, lblDev2, "Developer:");
-    row(lblDevUrl, lblDevUrl2, "URL:");
-    for (QLabel* link : {lblProUrl2, lblDevUrl2}) {
+    row(lblProduct, lblProduct2, "Product:", "lblProduct");
+    row(lblVersion, lblVersion2, "Version:", "lblVersion");
+    row(lblProUrl, lblProUrl2, "URL:", "lblProUrl");
+    row(lblDev, lblDev2, "Developer:", "lblDev");
+    row(lblDevUrl, lblDevUrl2, "URL:", "lblDevUrl");
+    // Navy rather than pure blue: pure blue is hard to read on the gradient.
+    for (TElidedLabel* link : {lblProUrl2, lblDevUrl2}) {
         link->setCursor(Qt::PointingHandCursor);
-        link->setTextInteractionFlags(Qt::NoTextInteraction);
-        link->setStyleSheet("QLabel { color: blue; text-decoration: underline; }"
+        link->setStyleSheet("QLabel { color: #000080; text-decoration: underline; }"
                             "QLabel:hover { color: white; }");
         link->installEventFilter(this);
     }
@@ -550,6 +554,7 @@ void TfrmMain::SetMenuImages(const QPixmap& strip) {
                                                 {actHelp, 7}};
     for (const auto& [action, index] : imageOf) action->setIcon(QIcon(FMenuImages->Image(index)));
     mnuSave->setIcon(QIcon(FMenuImages->Image(9)));
+    imgInfo->setPixmap(FMenuImages->Image(6));
     ToolButton3->setIcon(QIcon(FMenuImages->Image(9)));
 }
 
@@ -581,7 +586,7 @@ void TfrmMain::resizeEvent(QResizeEvent* event) {
 bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::MouseButtonRelease && (watched == lblProUrl2 || watched == lblDevUrl2) &&
         static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
-        ShellOpen(static_cast<QLabel*>(watched)->text().toStdString());
+        ShellOpen(static_cast<TElidedLabel*>(watched)->FullText().toStdString());
     // The Save button drops down the extract commands only.
     if (event->type() == QEvent::MouseButtonPress && watched == ToolButton3 &&
         static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
@@ -636,11 +641,11 @@ bool TfrmMain::OpenUMod(const QString& path) {
 
 void TfrmMain::ShowManifestInfo(const std::vector<std::string>& values) {
     const TManifestPanel panel = ::ShowManifestInfo(values);
-    lblProduct2->setText(Shown(panel.Product));
-    lblProUrl2->setText(Shown(panel.ProductURL));
-    lblDev2->setText(Shown(panel.Developer));
-    lblDevUrl2->setText(Shown(panel.DeveloperURL));
-    lblVersion2->setText(Shown(panel.Version));
+    lblProduct2->SetFullText(Shown(panel.Product));
+    lblProUrl2->SetFullText(Shown(panel.ProductURL));
+    lblDev2->SetFullText(Shown(panel.Developer));
+    lblDevUrl2->SetFullText(Shown(panel.DeveloperURL));
+    lblVersion2->SetFullText(Shown(panel.Version));
 }
 
 void TfrmMain::ShowFolderTree() {

@@ -22,6 +22,7 @@ class QToolButton;
 class QTreeWidget;
 class QTreeWidgetItem;
 class QWidget;
+class TElidedLabel;
 class TFXImageList;
 class TGPanel;
 class TFXLine;
@@ -163,7 +164,8 @@ private:
     QWidget* FlatPanel2;
     QLabel *lblDest, *lblFolder, *lblFiles, *lblInfo;
     QLabel *lblProduct, *lblVersion, *lblProUrl, *lblDev, *lblDevUrl;
-    QLabel *lblProduct2, *lblVersion2, *lblProUrl2, *lblDev2, *lblDevUrl2;
+    TElidedLabel *lblProduct2, *lblVersion2, *lblProUrl2, *lblDev2, *lblDevUrl2;
+    QLabel* imgInfo;
     TFXLine* FXLine1;
     TGPanel* InfoPanel;
     QLabel* StatusBar1;

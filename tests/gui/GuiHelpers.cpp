@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDesktopServices>
 #include <QImage>
 #include <QPainter>
 #include <QTimer>
@@ -37,4 +38,12 @@ int InkOf(const QFont& font, const QString& text) {
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x) ink += 255 - qGray(image.pixel(x, y));
     return ink / 255;
+}
+
+TUrlRecorder::TUrlRecorder() {
+    for (const char* scheme : {"http", "https", "mailto", "file"}) QDesktopServices::setUrlHandler(scheme, this, "Open");
+}
+
+TUrlRecorder::~TUrlRecorder() {
+    for (const char* scheme : {"http", "https", "mailto", "file"}) QDesktopServices::unsetUrlHandler(scheme);
 }

@@ -2,6 +2,8 @@
 
 #include <QFont>
 #include <QMessageBox>
+#include <QObject>
+#include <QUrl>
 #include <QString>
 #include <functional>
 
@@ -19,6 +21,19 @@ TShownBox CloseMessageBoxOf(const std::function<void()>& action);
 
 // How much ink a text takes in a font: the sum of its darkness, in pixels.
 int InkOf(const QFont& font, const QString& text);
+
+// Takes the addresses the program hands to the desktop, for as long as it lives.
+class TUrlRecorder : public QObject {
+    Q_OBJECT
+
+public:
+    TUrlRecorder();
+    ~TUrlRecorder() override;
+    QStringList Opened;
+
+public slots:
+    void Open(const QUrl& url) { Opened << url.toString(); }
+};
 
 inline void PrintTo(const QString& text, std::ostream* out) {
     *out << '"' << text.toStdString() << '"';

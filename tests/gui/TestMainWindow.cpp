@@ -2,15 +2,18 @@
 #include "TestHelpers.h"
 #include "app/mFunctions.h"
 #include "browser/fMain.h"
+#include "controls/ElidedLabel.h"
 #include "fixtures/UmodWriter.h"
 
 #include <QAction>
 #include <QComboBox>
+#include <QLabel>
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <cmath>
 #include <filesystem>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -211,6 +214,72 @@ TEST_F(MainWindow, AMaximizedWindowSavesItsNormalBounds) {
     EXPECT_NE(settings.find("HWndSize=700,500"), std::string::npos) << settings;
     EXPECT_NE(settings.find("HWndPos=10,20"), std::string::npos) << settings;
     EXPECT_FALSE(FWindow.isMaximized());
+}
+
+// Relative luminance of a colour, as contrast ratios take it.
+double Luminance(QRgb pixel) {
+    const auto channel = [](int value) {
+        const double c = value / 255.0;
+        return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(qRed(pixel)) + 0.7152 * channel(qGreen(pixel)) + 0.0722 * channel(qBlue(pixel));
+}
+
+TEST_F(MainWindow, TheInformationPanelShowsEachValueApartAndWhole) {
+    const std::string archive = FFolder / "Long.umod";
+    const std::string address = "https://www.example.org/mods/" + std::string(80, 'x');
+    TUmodWriter()
+        .Add("System\\Manifest.int",
+             "[Setup]\r\nLocalProduct=Short\r\nProductURL=" + address + "\r\nDeveloper=Digital Extremes\r\n")
+        .Add("System\\Manifest.ini", "[Setup]\r\nVersion=1\r\n")
+        .Save(archive);
+    ASSERT_TRUE(FWindow.OpenUMod(QString::fromStdString(archive)));
+    QApplication::processEvents();
+    const auto label = [&](const char* name) { return FWindow.findChild<QLabel*>(name); };
+    const auto* link = FWindow.findChild<TElidedLabel*>("lblProUrl2");
+    ASSERT_NE(link, nullptr);
+    EXPECT_TRUE(link->text().endsWith(QChar(0x2026))) << link->text().toStdString();
+    EXPECT_LE(link->fontMetrics().horizontalAdvance(link->text()), link->contentsRect().width());
+    EXPECT_EQ(link->toolTip().toStdString(), address);
+    EXPECT_EQ(label("lblProduct2")->text(), "Short");
+    EXPECT_EQ(label("lblProduct2")->toolTip(), "");
+
+    // Captions stand apart from their values, and rows from each other.
+    const char* const rows[] = {"lblProduct", "lblVersion", "lblProUrl", "lblDev", "lblDevUrl"};
+    for (const char* row : rows) {
+        const QLabel* caption = label(row);
+        const QLabel* value = label((std::string(row) + "2").c_str());
+        EXPECT_GE(value->x(), caption->x() + caption->fontMetrics().horizontalAdvance(caption->text()) + 4) << row;
+    }
+    for (size_t row = 1; row < std::size(rows); ++row)
+        EXPECT_GE(label(rows[row])->y(), label(rows[row - 1])->y() + label(rows[row - 1])->height() + 2) << rows[row];
+
+    // The link reads clearly on the gradient behind it.
+    QWidget* panel = FWindow.findChild<QWidget*>("GPanel3");
+    const QImage image = panel->grab().toImage();
+    const QRect area(link->mapTo(panel, QPoint(0, 0)), link->size());
+    double darkest = 1;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x) darkest = std::min(darkest, Luminance(image.pixel(x, y)));
+    const double background = Luminance(image.pixel(area.left() - 2, area.center().y()));
+    EXPECT_GE((background + 0.05) / (darkest + 0.05), 4.5);
+
+    // A left click opens the whole address; another button opens nothing.
+    TUrlRecorder opened;
+    QTest::mouseClick(const_cast<TElidedLabel*>(link), Qt::RightButton);
+    EXPECT_THAT(opened.Opened, ElementsAre());
+    QTest::mouseClick(const_cast<TElidedLabel*>(link), Qt::LeftButton);
+    EXPECT_THAT(opened.Opened, ElementsAre(QString::fromStdString(address)));
+}
+
+TEST_F(MainWindow, TheInformationHeaderHasItsIcon) {
+    SetProgramFolder(TARNWICK_BUILD_DIR);
+    FWindow.PreparePictures();
+    FWindow.TakePictures(TResourceLibrary());
+    SetProgramFolder(FFolder.Path());
+    const QLabel* icon = FWindow.findChild<QLabel*>("imgInfo");
+    ASSERT_NE(icon, nullptr);
+    EXPECT_EQ(icon->pixmap().size(), QSize(16, 16));
 }
 
 class TSilentProgress : public TExtractProgress {

@@ -15,6 +15,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QProcess>
+#include <QTest>
 #include <QTimer>
 #include <chrono>
 #include <csignal>
@@ -112,6 +113,15 @@ TEST(Splash, StaysTwoSecondsWhileTheWindowSystemIsServed) {
     splash.ShowAsSplash();
     EXPECT_THAT(visible, ElementsAre(true, true));
     EXPECT_FALSE(splash.isVisible());
+}
+
+TEST(AboutWindow, ItsLinkOpensOnALeftClickOnly) {
+    TfrmSplash about;
+    TUrlRecorder opened;
+    for (Qt::MouseButton button : {Qt::RightButton, Qt::MiddleButton}) QTest::mouseClick(about.SensitiveLabel1, button);
+    EXPECT_THAT(opened.Opened, ElementsAre());
+    QTest::mouseClick(about.SensitiveLabel1, Qt::LeftButton);
+    EXPECT_THAT(opened.Opened, ElementsAre(MAKER_WEB_ADDRESS));
 }
 
 TEST(MessageBoxes, TakeTheirCaptionsFromTheLanguage) {
