@@ -90,11 +90,14 @@ protected:
     }
 };
 
-// The file list reports every press once the view has handled it.
+// The file list reports every press and every release once the view has
+// handled it: a click on a row of a selection of several changes the
+// selection only when the button is let go.
 class TFileListView : public QTableWidget {
 public:
     using QTableWidget::QTableWidget;
     std::function<void()> OnMouseDown;
+    std::function<void()> OnMouseUp;
 
 protected:
     void mousePressEvent(QMouseEvent* event) override {
@@ -102,6 +105,10 @@ protected:
         if (!indexAt(event->position().toPoint()).isValid()) clearSelection();
         QTableWidget::mousePressEvent(event);
         if (OnMouseDown) OnMouseDown();
+    }
+    void mouseReleaseEvent(QMouseEvent* event) override {
+        QTableWidget::mouseReleaseEvent(event);
+        if (OnMouseUp) OnMouseUp();
     }
 };
 
@@ -452,6 +459,7 @@ QWidget* TfrmMain::CreateFilePane() {
     FileList->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
     FileList->setContextMenuPolicy(Qt::CustomContextMenu);
     list->OnMouseDown = [this] { Guarded([this] { UpdateFileCommands(); }); };
+    list->OnMouseUp = list->OnMouseDown;
     connect(FileList, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
         Guarded([&] { FileListContextPopup(FileList->viewport()->mapToGlobal(at)); });
     });

@@ -132,6 +132,22 @@ TEST_F(MainWindow, CommandsFollowTheSelection) {
     EXPECT_THAT(Rows(), ElementsAre());
 }
 
+// Pressing a row of a selection of two keeps both selected until the button
+// is let go; the commands follow the one row that stays.
+TEST_F(MainWindow, CommandsFollowTheSelectionAsTheClickLeavesIt) {
+    FWindow.OpenUMod(QString::fromStdString(FArchive));
+    ProgramValues().ViewableExts = {"u"};
+    ClickNode("System");
+    ClickRowNamed("A.u");
+    ClickRow(1, Qt::ControlModifier);  // B.ogg
+    EXPECT_TRUE(FWindow.actPreview->isEnabled());
+    EXPECT_FALSE(FWindow.actPlayPreview->isEnabled());
+    ClickRow(1);
+    EXPECT_EQ(FWindow.FileList->selectionModel()->selectedRows().size(), 1);
+    EXPECT_FALSE(FWindow.actPreview->isEnabled());
+    EXPECT_TRUE(FWindow.actPlayPreview->isEnabled());
+}
+
 TEST_F(MainWindow, TheArchiveNodeIsBoldAndFoldersShareOneNode) {
     FWindow.OpenUMod(QString::fromStdString(FArchive));
     QTreeWidgetItem* root = Node("Pack.umod");
