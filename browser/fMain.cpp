@@ -144,6 +144,32 @@ private:
     QElapsedTimer FClock;
 };
 
+// The access key of a caption in lower case: the character after a single
+// "&" ("&&" stands for a plain "&"); none when the caption has none.
+QString AccessKeyOf(const QString& caption) {
+    for (qsizetype i = 0; i + 1 < caption.size(); ++i) {
+        if (caption[i] != '&') continue;
+        if (caption[i + 1] != '&') return caption[i + 1].toLower();
+        ++i;
+    }
+    return {};
+}
+
+// A caption without an access key takes its first letter or digit that no
+// other item of its menu uses.
+QString WithAccessKey(const QString& caption, const QString& used) {
+    if (!AccessKeyOf(caption).isEmpty()) return caption;
+    for (qsizetype i = 0; i < caption.size(); ++i) {
+        if (caption[i] == '&') {
+            ++i;
+            continue;
+        }
+        if (caption[i].isLetterOrNumber() && !used.contains(caption[i].toLower()))
+            return caption.left(i) + '&' + caption.mid(i);
+    }
+    return caption;
+}
+
 QString FileNameOf(const QString& path) {
     return path.mid(std::max(path.lastIndexOf('/'), path.lastIndexOf('\\')) + 1);
 }
@@ -215,58 +241,75 @@ void TfrmMain::CreateActions() {
     connect(actAbout, &QAction::triggered, this, &TfrmMain::AboutRequested);
 }
 
+// Menus hold items that follow the commands rather than the commands
+// themselves: an item shows its command's caption with an access key of its
+// own where the caption has none, and the popup's preview items are shown
+// and hidden on their own.
 void TfrmMain::CreateMenus() {
     mnuFile = menuBar()->addMenu("&File");
-    mnuFile->addAction(actOpen);
+    AddCommand(mnuFile, actOpen);
     mnuSave = mnuFile->addMenu("&Save");
-    mnuSave->addAction(actExtract);
-    mnuSave->addAction(actExtractFolder);
+    AddCommand(mnuSave, actExtract);
+    AddCommand(mnuSave, actExtractFolder);
     mnuSave->addSeparator();
-    mnuSave->addAction(actExtractAll);
+    AddCommand(mnuSave, actExtractAll);
     mnuFile->addSeparator();
-    mnuFile->addAction(actOptions);
+    AddCommand(mnuFile, actOptions);
     mnuFile->addSeparator();
-    mnuFile->addAction(actExit);
+    AddCommand(mnuFile, actExit);
+    connect(mnuSave->menuAction(), &QAction::changed, this, [this] { UpdateAccessKeys(mnuFile); });
 
     mnuView = menuBar()->addMenu("&View");
-    mnuView->addAction(actPreview);
-    mnuView->addAction(actPlayPreview);
+    AddCommand(mnuView, actPreview);
+    AddCommand(mnuView, actPlayPreview);
     mnuView->addSeparator();
-    mnuView->addAction(actUModInfo);
+    AddCommand(mnuView, actUModInfo);
 
     mnuTools = menuBar()->addMenu("&Tools");
-    mnuTools->addAction(actInstall);
-    QAction* hiddenSeparator = mnuTools->addSeparator();
-    hiddenSeparator->setVisible(false);
-    QAction* uninstaller = mnuTools->addAction(actDeinstall->text());
-    uninstaller->setVisible(false);
-    connect(uninstaller, &QAction::triggered, actDeinstall, &QAction::trigger);
+    AddCommand(mnuTools, actInstall);
+    mnuTools->addSeparator()->setVisible(false);
+    AddCommand(mnuTools, actDeinstall)->setVisible(false);
 
     mnuHelp = menuBar()->addMenu("&Help");
-    mnuHelp->addAction(actAbout);
+    AddCommand(mnuHelp, actAbout);
 
     PopupMenu1 = new QMenu(this);
-    PopupMenu1->addAction(actExtract);
-    PopupMenu1->addAction(actExtractFolder);
+    AddCommand(PopupMenu1, actExtract);
+    AddCommand(PopupMenu1, actExtractFolder);
     PopupMenu1->addSeparator();
-    PopupMenu1->addAction(actExtractAll);
+    AddCommand(PopupMenu1, actExtractAll);
     PopupMenu1->addSeparator();
-    // The preview items are shown and hidden on their own, so they are items
-    // of the popup menu that follow the commands, not the commands themselves.
-    const auto proxy = [this](QAction* command) {
-        QAction* item = PopupMenu1->addAction(command->text());
-        const auto follow = [item, command] {
-            item->setText(command->text());
-            item->setIcon(command->icon());
-            item->setEnabled(command->isEnabled());
-        };
-        follow();
-        connect(command, &QAction::changed, item, follow);
-        connect(item, &QAction::triggered, command, &QAction::trigger);
-        return item;
+    mnuPopPreview = AddCommand(PopupMenu1, actPreview);
+    mnuPopPlayPreview = AddCommand(PopupMenu1, actPlayPreview);
+}
+
+QAction* TfrmMain::AddCommand(QMenu* menu, QAction* command) {
+    QAction* item = menu->addAction(command->text());
+    FCommandOf[item] = command;
+    const auto follow = [this, menu, item, command] {
+        item->setIcon(command->icon());
+        item->setEnabled(command->isEnabled());
+        UpdateAccessKeys(menu);
     };
-    mnuPopPreview = proxy(actPreview);
-    mnuPopPlayPreview = proxy(actPlayPreview);
+    follow();
+    connect(command, &QAction::changed, item, follow);
+    connect(item, &QAction::triggered, command, &QAction::trigger);
+    return item;
+}
+
+void TfrmMain::UpdateAccessKeys(QMenu* menu) {
+    QString used;
+    for (const QAction* item : menu->actions()) {
+        const QAction* command = FCommandOf.value(item);
+        used += AccessKeyOf(command ? command->text() : item->text());
+    }
+    for (QAction* item : menu->actions()) {
+        const QAction* command = FCommandOf.value(item);
+        if (!command) continue;
+        const QString caption = WithAccessKey(command->text(), used);
+        used += AccessKeyOf(caption);
+        item->setText(caption);
+    }
 }
 
 void TfrmMain::CreateToolBar() {
@@ -484,10 +527,7 @@ QWidget* TfrmMain::CreateFilePane() {
 TLanguageTargets TfrmMain::LanguageTargets() {
     const auto caption = [](QAction* action) { return [action](const QString& t) { action->setText(t); }; };
     const auto hint = [](QAction* action) {
-        return [action](const QString& t) {
-            action->setToolTip(t);
-            action->setStatusTip(t);
-        };
+        return [action](const QString& t) { action->setToolTip(t); };
     };
     const auto text = [](QLabel* label) { return [label](const QString& t) { label->setText(t); }; };
     const auto title = [](QMenu* menu) { return [menu](const QString& t) { menu->setTitle(t); }; };

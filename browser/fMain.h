@@ -7,6 +7,7 @@
 #include "umod/mExtract.h"
 #include "umod/ut_umods.h"
 
+#include <QHash>
 #include <QMainWindow>
 #include <memory>
 #include <optional>
@@ -120,6 +121,8 @@ private:
     void SetMenuImages(const QPixmap& strip);
     void CreateActions();
     void CreateMenus();
+    QAction* AddCommand(QMenu* menu, QAction* command);
+    void UpdateAccessKeys(QMenu* menu);
     void CreateToolBar();
     QWidget* CreateDestinationBar();
     QWidget* CreateWorkArea();
@@ -160,6 +163,7 @@ private:
     TFXImageList* FMenuImages;
     TFXImageList* FTreeImages;
     QMenu *mnuFile, *mnuSave, *mnuView, *mnuTools, *mnuHelp;
+    QHash<const QAction*, QAction*> FCommandOf;  // the command each menu item stands for
     QSplitter* Splitter1;
     QWidget* FlatPanel2;
     QLabel *lblDest, *lblFolder, *lblFiles, *lblInfo;

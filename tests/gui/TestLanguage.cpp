@@ -15,7 +15,10 @@
 
 #include <QAction>
 #include <QLabel>
+#include <QMenu>
 #include <QMenuBar>
+#include <QRegularExpression>
+#include <QStatusBar>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QToolButton>
@@ -68,6 +71,73 @@ TEST_F(Languages, TheShippedFilesHaveATextForEveryTargetAndMessage) {
             EXPECT_NE(file.ReadString("SomeStuff", std::to_string(key)), "") << language << " lacks " << key;
         }
     }
+}
+
+// The access key of a menu caption, or an empty text.
+QString AccessKey(const QString& caption) {
+    const QRegularExpressionMatch key = QRegularExpression("(?:^|[^&])(?:&&)*&([^&])").match(caption);
+    return key.hasMatch() ? key.captured(1).toLower() : QString();
+}
+
+// Every menu of the main window with its items' captions: the menu bar,
+// its menus and their submenus, and the popup menu.
+std::vector<std::pair<QString, QStringList>> MenuCaptions(const TfrmMain& main) {
+    std::vector<std::pair<QString, QStringList>> menus;
+    std::vector<const QMenu*> pending = {main.PopupMenu1};
+    QStringList titles;
+    for (const QAction* action : main.menuBar()->actions()) {
+        titles << action->text();
+        pending.push_back(action->menu());
+    }
+    menus.emplace_back("menu bar", titles);
+    while (!pending.empty()) {
+        const QMenu* menu = pending.back();
+        pending.pop_back();
+        QStringList captions;
+        for (const QAction* item : menu->actions()) {
+            if (item->isSeparator()) continue;
+            captions << item->text();
+            if (item->menu()) pending.push_back(item->menu());
+        }
+        menus.emplace_back(menu->title().isEmpty() ? "popup" : menu->title(), captions);
+    }
+    return menus;
+}
+
+TEST_F(Languages, EveryMenuItemHasAnAccessKeyOfItsOwnInEveryLanguage) {
+    for (const auto& file : fs::directory_iterator(fs::path(TARNWICK_SOURCE_DIR) / "dist/Languages"))
+        fs::copy_file(file.path(), FFolder / ("Languages/" + file.path().filename().string()));
+    for (const std::string language : {"", "English", "German"}) {
+        if (!language.empty()) ApplyLanguage(language, false);
+        for (const auto& [menu, captions] : MenuCaptions(*FWindows.frmMain)) {
+            QStringList keys;
+            for (const QString& caption : captions) {
+                const QString key = AccessKey(caption);
+                EXPECT_FALSE(key.isEmpty()) << language << ", " << menu.toStdString() << ": " << caption.toStdString();
+                EXPECT_FALSE(keys.contains(key)) << language << ", " << menu.toStdString() << ": " << caption.toStdString();
+                keys << key;
+            }
+        }
+    }
+    ApplyLanguage("English", false);
+    const auto menus = MenuCaptions(*FWindows.frmMain);
+    const auto captionsOf = [&](const QString& title) {
+        for (const auto& [menu, captions] : menus)
+            if (menu == title) return captions;
+        return QStringList();
+    };
+    EXPECT_TRUE(captionsOf("&File").contains("O&ptions..."));
+    EXPECT_TRUE(captionsOf("&View").contains("&UMod Information"));
+    EXPECT_EQ(FWindows.frmMain->actOptions->text(), "Options...");
+}
+
+TEST_F(Languages, HintsAreTooltipsAndLeaveTheStatusLineAlone) {
+    fs::copy_file(fs::path(TARNWICK_SOURCE_DIR) / "dist/Languages/English.lng", FFolder / "Languages/English.lng");
+    ApplyLanguage("English", false);
+    TfrmMain& main = *FWindows.frmMain;
+    EXPECT_EQ(main.actOpen->toolTip(), "Open an UMOD archive");
+    main.actOpen->showStatusText(&main);
+    EXPECT_EQ(main.statusBar()->currentMessage(), "");
 }
 
 TEST_F(Languages, AnEmptyLanguageFileBlanksEveryTarget) {
