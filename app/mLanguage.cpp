@@ -12,7 +12,7 @@ namespace {
 
 // The SomeStuff keys the table holds.
 bool IsTableKey(int key) {
-    return (key >= 8 && key <= 22) || (key >= 25 && key <= 43);
+    return (key >= 8 && key <= 22) || (key >= 25 && key <= 44);
 }
 
 std::map<int, std::string>& SomeStuff() {
@@ -35,7 +35,7 @@ std::string LanguageText(int key) {
     const std::string& language = ProgramValues().Language;
     if (LanguageFileExists(language)) {
         const TProfileFile file(LanguageFilePath(language));
-        for (int k = 8; k <= 43; ++k)
+        for (int k = 8; k <= 44; ++k)
             if (IsTableKey(k)) SomeStuff()[k] = file.ReadString("SomeStuff", std::to_string(k));
     }
     auto found = SomeStuff().find(key);

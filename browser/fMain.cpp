@@ -25,6 +25,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -75,8 +76,11 @@ void DeleteTreeItems(QTreeWidget* tree) {
     for (size_t i = 0; i < topLevel; ++i) delete items[i];
 }
 
-// The folder tree: a right click neither moves the current node nor the
-// selection, and every press is reported once the view has handled it.
+// The folder tree. A right click on a node outside the selection makes it
+// the current and only selected node, so that the context menu acts on the
+// folder pointed at; on a selected node it changes nothing. Every press, and
+// every move of the current node by the keyboard, is reported once the view
+// has handled it.
 class TFolderTreeView : public QTreeWidget {
 public:
     using QTreeWidget::QTreeWidget;
@@ -85,8 +89,17 @@ public:
 
 protected:
     void mousePressEvent(QMouseEvent* event) override {
-        if (event->button() != Qt::RightButton) QTreeWidget::mousePressEvent(event);
+        if (event->button() != Qt::RightButton) {
+            QTreeWidget::mousePressEvent(event);
+        } else if (QTreeWidgetItem* pointed = itemAt(event->position().toPoint()); pointed && !pointed->isSelected()) {
+            setCurrentItem(pointed);
+        }
         if (OnMouseDown) OnMouseDown();
+    }
+    void keyPressEvent(QKeyEvent* event) override {
+        const QTreeWidgetItem* before = currentItem();
+        QTreeWidget::keyPressEvent(event);
+        if (currentItem() != before && OnMouseDown) OnMouseDown();
     }
 };
 
@@ -845,8 +858,9 @@ TExtractRequest TfrmMain::ExtractRequestFor(TExtractMode mode) const {
 
 void TfrmMain::actExtractAllExecute(QAction* action) {
     if (!FUMod) return;
-    TWindowProgress progress(*this);
     const TExtractRequest request = ExtractRequestFor(static_cast<TExtractMode>(action->data().toInt()));
+    if (request.Destination.empty()) return LangErrorBox(44);
+    TWindowProgress progress(*this);
     if (ExtractFiles(request, *FUMod, progress) == erNoDestination)
         LangMessageDlg(Shown(LanguageText(9)), mtError, QMessageBox::Ok, {Shown(LanguageText(28))});
 }

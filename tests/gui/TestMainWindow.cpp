@@ -7,6 +7,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QLabel>
 #include <QTableWidget>
 #include <QTest>
@@ -56,6 +57,19 @@ protected:
         for (QTreeWidgetItem* parent = item->parent(); parent; parent = parent->parent()) parent->setExpanded(true);
         QTest::mouseClick(FWindow.FolderTree->viewport(), button, {},
                           FWindow.FolderTree->visualItemRect(item).center());
+    }
+    // A right click as the window system delivers it: the press, the request
+    // for the context menu, which the test closes again, and the release.
+    void RightClickNode(const QString& text) {
+        QWidget* viewport = FWindow.FolderTree->viewport();
+        const QPoint at = FWindow.FolderTree->visualItemRect(Node(text)).center();
+        QTest::mousePress(viewport, Qt::RightButton, {}, at);
+        QTimer::singleShot(50, [] {
+            if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+        });
+        QContextMenuEvent request(QContextMenuEvent::Mouse, at, viewport->mapToGlobal(at));
+        QApplication::sendEvent(viewport, &request);
+        QTest::mouseRelease(viewport, Qt::RightButton, {}, at);
     }
     void ClickRow(int row, Qt::KeyboardModifiers modifiers = {}) {
         QTableWidget* list = FWindow.FileList;
@@ -146,6 +160,46 @@ TEST_F(MainWindow, CommandsFollowTheSelectionAsTheClickLeavesIt) {
     EXPECT_EQ(FWindow.FileList->selectionModel()->selectedRows().size(), 1);
     EXPECT_FALSE(FWindow.actPreview->isEnabled());
     EXPECT_TRUE(FWindow.actPlayPreview->isEnabled());
+}
+
+TEST_F(MainWindow, ARightClickOutsideTheSelectionSelectsTheNodeFirst) {
+    FWindow.OpenUMod(QString::fromStdString(FArchive));
+    ClickNode("System");
+    RightClickNode("Help");
+    EXPECT_THAT(FWindow.ExtractRequestFor(emFolders).SelectedFolders, ElementsAre("Help"));
+    EXPECT_EQ(FWindow.FolderTree->currentItem(), Node("Help"));
+    EXPECT_THAT(Rows(), ElementsAre("NoDot|Help|1 Byte"));
+
+    // A right click inside a selection of several keeps them all.
+    ClickNode("System", Qt::LeftButton);
+    QTest::mouseClick(FWindow.FolderTree->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                      FWindow.FolderTree->visualItemRect(Node("Maps")).center());
+    RightClickNode("System");
+    EXPECT_THAT(FWindow.ExtractRequestFor(emFolders).SelectedFolders, ElementsAre("Maps", "System"));
+}
+
+TEST_F(MainWindow, MovingThroughTheTreeWithTheKeyboardListsEachFolder) {
+    FWindow.OpenUMod(QString::fromStdString(FArchive));
+    ClickNode("Pack.umod");
+    QTest::keyClick(FWindow.FolderTree, Qt::Key_Down);
+    EXPECT_EQ(FWindow.FolderTree->currentItem(), Node("Help"));
+    EXPECT_THAT(Rows(), ElementsAre("NoDot|Help|1 Byte"));
+    QTest::keyClick(FWindow.FolderTree, Qt::Key_End);
+    EXPECT_EQ(FWindow.FolderTree->currentItem(), Node("System"));
+    EXPECT_EQ(FWindow.FileList->rowCount(), 4);
+    EXPECT_TRUE(FWindow.actExtractFolder->isEnabled());
+}
+
+TEST_F(MainWindow, AnEmptyDestinationAsksForOneFirst) {
+    fs::create_directories(FFolder / "Languages");
+    WriteBytes(FFolder / "Languages/Test.lng",
+               "[SomeStuff]\r\n9=No such folder.\r\n28=Close\r\n44=Choose a destination first.\r\n");
+    ProgramValues().Language = "Test";
+    FWindow.OpenUMod(QString::fromStdString(FArchive));
+    FWindow.SetDestination("", false);
+    const TShownBox box = CloseMessageBoxOf([&] { FWindow.actExtractAll->trigger(); });
+    EXPECT_EQ(box.Text, "Choose a destination first.");
+    EXPECT_THAT(box.Buttons, ElementsAre("Close"));
 }
 
 TEST_F(MainWindow, TheArchiveNodeIsBoldAndFoldersShareOneNode) {
