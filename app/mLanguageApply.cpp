@@ -5,8 +5,13 @@
 #include "platform/ProfileFile.h"
 #include "platform/TextCodec.h"
 
+#include <QCoreApplication>
 #include <QFileDialog>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 #include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -22,6 +27,27 @@ int OrderOf(const TLanguageWindow* window) {
     const auto found = std::find_if(std::begin(kSectionOrder), std::end(kSectionOrder),
                                     [&](const char* name) { return std::string(name) == window->LanguageSection(); });
     return static_cast<int>(found - std::begin(kSectionOrder));
+}
+
+// Qt's own texts (standard buttons, file dialogs) follow the program's
+// language where Qt has a translation for it. A language file is named by
+// the language's English name, as Qt names its languages.
+void InstallQtTranslation(const std::string& name) {
+    static QTranslator* installed = nullptr;
+    if (installed) QCoreApplication::removeTranslator(installed);
+    delete installed;
+    installed = nullptr;
+    for (int code = QLocale::C + 1; code <= QLocale::LastLanguage; ++code) {
+        const auto language = static_cast<QLocale::Language>(code);
+        if (QLocale::languageToString(language).compare(QString::fromStdString(name), Qt::CaseInsensitive) != 0)
+            continue;
+        auto translator = std::make_unique<QTranslator>();
+        if (translator->load(QLocale(language), "qtbase", "_", QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+            installed = translator.release();
+            QCoreApplication::installTranslator(installed);
+        }
+        return;
+    }
 }
 
 }  // namespace
@@ -40,6 +66,7 @@ TLanguageWindow::~TLanguageWindow() {
 
 void ApplyLanguage(const std::string& name, bool store) {
     if (!LanguageFileExists(name)) return;
+    InstallQtTranslation(name);
     const TProfileFile file(LanguageFilePath(name));
     // The sections in their fixed order, whatever the order of creation.
     std::vector<TLanguageWindow*> windows = Windows();

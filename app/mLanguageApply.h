@@ -29,8 +29,9 @@ public:
 };
 
 // Puts the texts of language `name` on every window, in the fixed order of
-// the sections; a key missing from the file blanks its target. With `store`
-// the name is written to the settings. A missing file changes nothing.
+// the sections; a key missing from the file blanks its target, and Qt's own
+// texts follow where Qt ships the language. With `store` the name is written
+// to the settings. A missing file changes nothing.
 void ApplyLanguage(const std::string& name, bool store);
 
 // The three labels of the open dialog from the current language.

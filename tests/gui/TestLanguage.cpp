@@ -16,6 +16,7 @@
 #include <QAction>
 #include <QLabel>
 #include <QMenu>
+#include <QMessageBox>
 #include <QMenuBar>
 #include <QRegularExpression>
 #include <QStatusBar>
@@ -138,6 +139,19 @@ TEST_F(Languages, HintsAreTooltipsAndLeaveTheStatusLineAlone) {
     EXPECT_EQ(main.actOpen->toolTip(), "Open an UMOD archive");
     main.actOpen->showStatusText(&main);
     EXPECT_EQ(main.statusBar()->currentMessage(), "");
+}
+
+TEST_F(Languages, QtsOwnDialogsFollowTheLanguage) {
+    for (const char* language : {"English.lng", "German.lng"})
+        fs::copy_file(fs::path(TARNWICK_SOURCE_DIR) / "dist/Languages" / language, FFolder / ("Languages/" + std::string(language)));
+    const auto cancelCaption = [] {
+        QMessageBox box(QMessageBox::Question, "", "", QMessageBox::Ok | QMessageBox::Cancel);
+        return box.button(QMessageBox::Cancel)->text();
+    };
+    ApplyLanguage("German", false);
+    EXPECT_EQ(cancelCaption(), "Abbrechen");
+    ApplyLanguage("English", false);
+    EXPECT_EQ(cancelCaption(), "Cancel");
 }
 
 TEST_F(Languages, AnEmptyLanguageFileBlanksEveryTarget) {
