@@ -860,6 +860,9 @@ void TfrmMain::actExtractAllExecute(QAction* action) {
     if (!FUMod) return;
     const TExtractRequest request = ExtractRequestFor(static_cast<TExtractMode>(action->data().toInt()));
     if (request.Destination.empty()) return LangErrorBox(44);
+    // The run holds the event loop. A menu that started it has just closed:
+    // what it uncovered is taken from the window system and drawn first.
+    QGuiApplication::sync();
     TWindowProgress progress(*this);
     if (ExtractFiles(request, *FUMod, progress) == erNoDestination)
         LangMessageDlg(Shown(LanguageText(9)), mtError, QMessageBox::Ok, {Shown(LanguageText(28))});

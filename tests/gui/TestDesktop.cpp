@@ -15,6 +15,7 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QThread>
+#include <csignal>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <memory>
@@ -156,11 +157,11 @@ protected:
     }
     std::string Setting(const char* key) { return TProfileFile(FFolder / "Tarnwick.ini").ReadString("Main", key); }
 
-    void Start() {
+    void Start(const QStringList& arguments = {}) {
         QProcessEnvironment environment = FDisplay->Environment();
         environment.insert("XDG_RUNTIME_DIR", QString::fromStdString(FFolder / "runtime"));
         FProgram.setProcessEnvironment(environment);
-        FProgram.start(QString::fromStdString(FFolder / "tarnwick"), {});
+        FProgram.start(QString::fromStdString(FFolder / "tarnwick"), arguments);
         ASSERT_TRUE(FProgram.waitForStarted());
     }
     // Closes the main window as a user does, with the window manager's Alt+F4.
@@ -237,6 +238,49 @@ TEST_F(Desktop, TheAboutWindowIsAFixedDialogThatEscapeLeavesOpen) {
            waited.elapsed() < 10000)
         QThread::msleep(50);
     EXPECT_TRUE(FDisplay->Tool("xdotool", {"search", "--onlyvisible", "--name", "^About$"}).isEmpty());
+    Close(main);
+}
+
+// The program is stopped once the run has written its first files, and the
+// screen then shows the window as it was before the menu opened.
+TEST_F(Desktop, AMenuThatStartsABulkExtractionLeavesNoImage) {
+    TUmodWriter archive;
+    const int entries = 3000;
+    for (int n = 0; n < entries; ++n) archive.Add("Data\\File" + std::to_string(n) + ".bin", std::string(2048, 'x'));
+    archive.Save(FFolder / "Many.umod");
+    const std::string out = FFolder / "out";
+    fs::create_directories(out);
+    WriteSettings("Splash=False\nHWndPos=50,50\nDestPath=" + out + "\n");
+    Start({QString::fromStdString(FFolder / "Many.umod")});
+    const QString main = FDisplay->WaitForWindow("Tarnwick");
+    ASSERT_FALSE(main.isEmpty());
+    QThread::msleep(500);
+    const QImage before = FDisplay->Screenshot();
+
+    FDisplay->Tool("xdotool", {"windowactivate", "--sync", main, "key", "--delay", "150", "alt+f", "s", "a"});
+    const auto written = [&] {
+        std::error_code error;
+        return static_cast<int>(std::distance(fs::recursive_directory_iterator(out, error), {}));
+    };
+    QElapsedTimer waited;
+    waited.start();
+    while (written() == 0 && waited.elapsed() < 20000) QThread::usleep(200);
+    ::kill(static_cast<pid_t>(FProgram.processId()), SIGSTOP);
+    const QImage during = FDisplay->Screenshot();
+    const int writtenThen = written();
+    ::kill(static_cast<pid_t>(FProgram.processId()), SIGCONT);
+    ASSERT_GT(writtenThen, 0);
+    ASSERT_LT(writtenThen, entries) << "the run ended before it could be looked at";
+
+    // Below the menu bar, where the menus opened, down to the file list's
+    // bottom, where the progress panel shows.
+    const QPoint client = FDisplay->ClientPosition(main);
+    const QRect area(client + QPoint(0, 25), QSize(700, 380));
+    int differing = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x) differing += before.pixel(x, y) != during.pixel(x, y);
+    EXPECT_EQ(differing, 0);
+    while (written() < entries + 1 && waited.elapsed() < 60000) QThread::msleep(20);  // the files and their folder
     Close(main);
 }
 
