@@ -3,12 +3,23 @@
 #include "platform/Streams.h"
 
 #include <string>
+#include <sys/types.h>
 
-// Writes a file so that an existing file is never left half replaced: its
-// new bytes go into a temporary file beside it, which replaces it only on
-// Commit. A target that does not exist yet is written in place, as there is
-// nothing to keep. Dropped without Commit, what was written is removed and an
-// existing target stays untouched.
+// Writes a file so that no reader ever sees it half written under its name:
+// the bytes go into a temporary file in the target's folder, which takes the
+// target's name only on Commit. Dropped without Commit, or when the process
+// is killed, the target stays as it was (absent, or with its old content).
+//
+// The temporary is anonymous (O_TMPFILE) where the file system has that, so a
+// killed process leaves nothing behind. Elsewhere, and for the moment between
+// naming and renaming when a file is replaced, it is named
+// ".tarnwick-<process>-<n>.tmp" and locked while its writer lives, so that
+// RemoveStaleTemporaries can tell the leftovers of a killed process.
+//
+// An existing file is replaced as overwriting it would: it keeps its
+// permissions, and one that could not be written (no permission, or marked
+// read-only by having no write permission for anyone) is refused with an
+// error naming it.
 class TAtomicFileWriter : public TOutputStream {
 public:
     enum class TDurability { Normal, Synced };
@@ -23,15 +34,34 @@ public:
     void Commit();
 
 private:
+    void CheckExistingTarget();
+    void OpenAnonymous();
+    void OpenNamed();
+    bool PublishNew();
+    void PublishByRenaming();
+    void NameAnonymous();
     void Discard();
 
     std::string FTarget;
-    std::string FTemporary;  // empty when writing in place
+    std::string FFolder;
+    std::string FTemporary;  // the temporary's name, while it has one
     TDurability FDurability;
     int FHandle = -1;
-    bool FInPlace = false;
+    bool FAnonymous = false;
+    bool FReplaces = false;   // the target existed when writing began
+    bool FKeepsMode = false;  // the target is a regular file whose permissions stay
+    mode_t FMode = 0;
 };
 
 // Replaces a file's whole content atomically.
 void WriteFileAtomically(const std::string& target, const std::string& bytes,
                          TAtomicFileWriter::TDurability durability = TAtomicFileWriter::TDurability::Synced);
+
+// Removes from a folder the named temporaries of this user whose writer is
+// gone (a process killed while writing). Temporaries of running writers,
+// other users' files and anything else are left alone.
+void RemoveStaleTemporaries(const std::string& nativeFolder);
+
+// Anonymous temporaries are used where the file system has them. Switched
+// off, every temporary gets a name, as on file systems without them.
+void AllowAnonymousTemporaries(bool allowed);
