@@ -7,15 +7,17 @@
 // that only the user can enter.
 std::string GetTempDir();
 
-// A folder of the user's own in /tmp, mode 0700, created when missing.
+// A folder of the user's own in /tmp, mode 0700, created when missing and
+// made private when it is not.
 std::string PrivateTmpFolder();
 
 // The program's temporary folder, TW14TMP32 inside GetTempDir(). It holds the
 // installer logo and the music being previewed.
 std::string TempFolder();
 
-// Creates TempFolder with mode 0700 when missing. A link or anything else
-// that is not the user's own folder in its place is an error, never a target.
+// Creates TempFolder with mode 0700 when missing, and makes an existing one
+// of the user's own private. A link, another user's folder or anything else
+// in its place is an error, never a target.
 void CreateTempFolder();
 
 // Removes TempFolder and everything in it. Links inside are removed, never

@@ -78,4 +78,22 @@ TEST_F(TempFolderIn, RefusesAFileInItsPlace) {
     EXPECT_THROW(CreateTempFolder(), Exception);
 }
 
+TEST_F(TempFolderIn, AFolderOfTheUsersOwnThatOthersMayEnterIsMadePrivate) {
+    fs::create_directory(TempFolder());
+    ::chmod(TempFolder().c_str(), 0755);
+    WriteBytes(TempFolder() + "/Logo.bmp", "kept");
+    CreateTempFolder();
+    EXPECT_EQ(ModeOf(TempFolder()), 0700u);
+    EXPECT_EQ(ReadBytes(TempFolder() + "/Logo.bmp"), "kept");
+}
+
+TEST_F(TempFolderIn, RefusesAnotherUsersFolder) {
+    if (::geteuid() != 0) GTEST_SKIP() << "only the administrator can give a folder away";
+    fs::create_directory(TempFolder());
+    ASSERT_EQ(::chown(TempFolder().c_str(), 65534, 65534), 0);
+    ::chmod(TempFolder().c_str(), 0755);
+    EXPECT_THROW(CreateTempFolder(), Exception);
+    EXPECT_EQ(ModeOf(TempFolder()), 0755u);
+}
+
 }  // namespace
