@@ -1,6 +1,7 @@
 #include "app/mFunctions.h"
 
 #include "app/mLanguage.h"
+#include "platform/AtomicFile.h"
 #include "platform/Exception.h"
 #include "platform/ProfileFile.h"
 #include "platform/TempFolder.h"
@@ -78,7 +79,7 @@ std::string SettingsFilePath() {
 }
 
 std::string OpenFilterOf(const TProfileFile& settings) {
-    const int count = StrToIntDef(settings.ReadString("UModDefs", "NumDefs"), 0);
+    const int count = settings.ReadListCount("UModDefs", "NumDefs", "Def");
     std::string filter;
     for (int n = 0; n < count; ++n) {
         const std::string def = settings.ReadString("UModDefs", Numbered("Def", n));
@@ -92,6 +93,9 @@ void LoadSettings(TSettingsTarget& target, const std::string& firstArgument) {
     CreateTempFolder();
     target.PrepareWindow(CopyrightLine());
     const TProfileFile settings(SettingsFilePath());
+    // A run killed while writing may have left temporaries where it writes.
+    RemoveStaleTemporaries(TempFolder());
+    RemoveStaleTemporaries(fs::path(settings.Path()).parent_path().string());
 
     values.bNoManifest = StrToBool(settings.ReadString(kMain, "bNoManifest"));
     values.bLogFile = StrToBool(settings.ReadString(kMain, "bLogFile"));
@@ -101,16 +105,16 @@ void LoadSettings(TSettingsTarget& target, const std::string& firstArgument) {
     target.SetMaximized(IsTrueIfTrue(settings.ReadString(kMain, "bMaximized")));
     target.SetFolderView(StrToIntDef(settings.ReadString(kMain, "FolderView"), 0));
 
-    const int historyCount = StrToIntDef(settings.ReadString("PathMRU", "NumMRU"), 0);
+    const int historyCount = settings.ReadListCount("PathMRU", "NumMRU", "MRU");
     for (int n = 0; n < historyCount; ++n)
         target.AddDestinationHistory(settings.ReadString("PathMRU", Numbered("MRU", n)));
 
     const bool fixedFolder = StrToBool(settings.ReadString(kMain, "StdExtract"));
     target.SetDestination(settings.ReadString(kMain, fixedFolder ? "StdFolder" : "DestPath"), fixedFolder);
 
-    if (StrToIntDef(settings.ReadString("UModDefs", "NumDefs"), 0) > 0) target.SetOpenFilter(OpenFilterOf(settings));
+    if (settings.ReadListCount("UModDefs", "NumDefs", "Def") > 0) target.SetOpenFilter(OpenFilterOf(settings));
 
-    const int extensionCount = StrToIntDef(settings.ReadString("ViewableFiles", "NumFileExt"), 0);
+    const int extensionCount = settings.ReadListCount("ViewableFiles", "NumFileExt", "FileExt");
     values.ViewableExts.clear();
     for (int n = 0; n < extensionCount; ++n)
         values.ViewableExts.push_back(settings.ReadString("ViewableFiles", Numbered("FileExt", n)));

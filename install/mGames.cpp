@@ -28,7 +28,7 @@ std::string PackedGame(const TGameEntry& game) {
 
 void TGameList::LoadGames(const TProfileFile& settings) {
     if (!settings.SectionExists("InstalledGames")) return;
-    const int count = StrToIntDef(settings.ReadString("InstalledGames", "NumGames"), 0);
+    const int count = settings.ReadListCount("InstalledGames", "NumGames", "Game");
     for (int n = 0; n < count; ++n) {
         const std::string packed = settings.ReadString("InstalledGames", "Game" + std::to_string(n));
         FEntries.push_back({GetField(packed, "|", 1), GetField(packed, "|", 2), GetField(packed, "|", 3)});

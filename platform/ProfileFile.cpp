@@ -1,13 +1,16 @@
 #include "platform/ProfileFile.h"
 
 #include "platform/AtomicFile.h"
+#include "platform/Conversions.h"
 #include "platform/Paths.h"
 #include "platform/TextCodec.h"
 
+#include <algorithm>
 
 namespace {
 
 constexpr size_t npos = std::string::npos;
+constexpr int kPlainListCount = 10000;
 
 std::string Trim(const std::string& text) {
     const size_t first = text.find_first_not_of(" \t");
@@ -39,6 +42,14 @@ std::string ValueOf(const std::string& line) {
     return value;
 }
 
+// Whether a key is the prefix (in any ASCII case) and a number as the
+// numbered keys are written: decimal, without leading zeros.
+bool IsNumberedKey(const std::string& key, const std::string& prefix) {
+    if (key.size() <= prefix.size() || !SameTextAscii(key.substr(0, prefix.size()), prefix)) return false;
+    const std::string number = key.substr(prefix.size());
+    return number.find_first_not_of("0123456789") == npos && (number == "0" || number[0] != '0');
+}
+
 // A file keeps the line ends it has; a new one gets CR LF.
 std::string LineBreakOf(const std::string& text) {
     return text.find("\r\n") == npos && text.find('\n') != npos ? "\n" : "\r\n";
@@ -53,22 +64,32 @@ TProfileFile::TProfileFile(std::string path) : FPath(std::move(path)) {
     FLines = SplitTextLines(text);
 }
 
-TProfileFile::TLocation TProfileFile::Find(const std::string& section, const std::string& key) const {
-    TLocation location{npos, FLines.size(), npos};
-    std::string name;
-    for (size_t i = 0; i < FLines.size(); ++i) {
-        if (SectionName(FLines[i], name)) {
-            if (location.SectionLine != npos) {
-                location.SectionEnd = i;
-                break;
+const TProfileFile::TSectionIndex* TProfileFile::IndexOf(const std::string& section) const {
+    if (!FIndexed) {
+        FIndex.clear();
+        TSectionIndex* current = nullptr;
+        std::string name;
+        for (size_t i = 0; i < FLines.size(); ++i) {
+            if (SectionName(FLines[i], name)) {
+                if (current) current->End = i;
+                // A repeated section header is ignored, with its keys.
+                const auto [slot, added] = FIndex.try_emplace(LowerAscii(name), TSectionIndex{i, FLines.size(), {}});
+                current = added ? &slot->second : nullptr;
+            } else if (current && KeyOf(FLines[i], name)) {
+                current->Keys.try_emplace(LowerAscii(name), i);
             }
-            if (SameTextAscii(name, section)) location.SectionLine = i;
-        } else if (location.SectionLine != npos && location.KeyLine == npos && KeyOf(FLines[i], name) &&
-                   SameTextAscii(name, key)) {
-            location.KeyLine = i;
         }
+        FIndexed = true;
     }
-    return location;
+    const auto found = FIndex.find(LowerAscii(section));
+    return found == FIndex.end() ? nullptr : &found->second;
+}
+
+TProfileFile::TLocation TProfileFile::Find(const std::string& section, const std::string& key) const {
+    const TSectionIndex* index = IndexOf(section);
+    if (!index) return {npos, FLines.size(), npos};
+    const auto found = index->Keys.find(LowerAscii(key));
+    return {index->Line, index->End, found == index->Keys.end() ? npos : found->second};
 }
 
 std::string TProfileFile::ReadString(const std::string& section, const std::string& key,
@@ -79,6 +100,19 @@ std::string TProfileFile::ReadString(const std::string& section, const std::stri
 
 bool TProfileFile::SectionExists(const std::string& section) const {
     return Find(section, "").SectionLine != npos;
+}
+
+int TProfileFile::ReadListCount(const std::string& section, const std::string& countKey,
+                                const std::string& itemPrefix) const {
+    const int count = StrToIntDef(ReadString(section, countKey), 0);
+    return count <= kPlainListCount ? count : std::min(count, NumberedKeyCount(section, itemPrefix));
+}
+
+int TProfileFile::NumberedKeyCount(const std::string& section, const std::string& prefix) const {
+    const TSectionIndex* index = IndexOf(section);
+    if (!index) return 0;
+    return static_cast<int>(std::count_if(index->Keys.begin(), index->Keys.end(),
+                                          [&](const auto& key) { return IsNumberedKey(key.first, prefix); }));
 }
 
 void TProfileFile::WriteString(const std::string& section, const std::string& key, const std::string& value) {
@@ -106,7 +140,8 @@ void TProfileFile::EraseSection(const std::string& section) {
     Save();
 }
 
-void TProfileFile::Save() const {
+void TProfileFile::Save() {
+    FIndexed = false;
     std::string text;
     for (const std::string& line : FLines) text += line + FLineBreak;
     WriteFileAtomically(ToNativePath(FPath), text);

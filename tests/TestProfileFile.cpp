@@ -3,9 +3,11 @@
 #include "platform/Exception.h"
 #include "platform/ProfileFile.h"
 
+#include <filesystem>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+namespace fs = std::filesystem;
 using ::testing::HasSubstr;
 
 namespace {
@@ -30,7 +32,9 @@ TEST_F(Profile, ReadsAsTheWindowsProfileFunctionsDo) {
                "Empty=\r\n"
                "Equals=a=b\r\n"
                "[ other ]\r\n"
-               "Dup=other section\n");
+               "Dup=other section\n"
+               "[MAIN]\r\n"
+               "Late=in a repeated section\r\n");
     const TProfileFile file(FPath);
     EXPECT_EQ(file.ReadString("main", "SPACED KEY"), "spaced value");
     EXPECT_EQ(file.ReadString("Main", "Quoted"), "  in quotes  ");
@@ -42,6 +46,7 @@ TEST_F(Profile, ReadsAsTheWindowsProfileFunctionsDo) {
     EXPECT_EQ(file.ReadString("Main", "Missing", "default"), "default");
     EXPECT_EQ(file.ReadString("OTHER", "dup"), "other section");
     EXPECT_EQ(file.ReadString("Main", "orphan", "none"), "none");
+    EXPECT_EQ(file.ReadString("Main", "Late", "none"), "none");
     EXPECT_TRUE(file.SectionExists("other"));
     EXPECT_FALSE(file.SectionExists("Missing"));
     EXPECT_EQ(TProfileFile(FFolder / "none.ini").ReadString("Main", "Key", "default"), "default");
@@ -72,16 +77,22 @@ TEST_F(Profile, CreatesAMissingFileOnTheFirstWrite) {
     EXPECT_EQ(ReadBytes(FPath), "[Main]\r\nKey=Value\r\n");
 }
 
+// A missing folder, and a file made read-only (mode 0444), which the rename
+// of a whole-file write must not replace behind the user's back.
 TEST_F(Profile, ARefusedWriteNamesTheFileAndLeavesItWhole) {
     WriteBytes(FPath, "[Main]\r\nKey=Old\r\n");
-    TProfileFile file(FFolder / "missing-folder/Test.ini");
-    try {
-        file.WriteString("Main", "Key", "New");
-        FAIL();
-    } catch (const Exception& error) {
-        EXPECT_THAT(error.what(), HasSubstr("missing-folder/Test.ini"));
+    fs::permissions(FPath, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    for (const std::string& path : {FFolder / "missing-folder/Test.ini", FPath}) {
+        TProfileFile file(path);
+        try {
+            file.WriteString("Main", "Key", "New");
+            ADD_FAILURE() << "wrote " << path;
+        } catch (const Exception& error) {
+            EXPECT_THAT(error.what(), HasSubstr("\"" + path + "\""));
+        }
     }
     EXPECT_EQ(TreeListing(FFolder.Path()), "Test.ini\n");
+    EXPECT_EQ(ReadBytes(FPath), "[Main]\r\nKey=Old\r\n");
 }
 
 }  // namespace

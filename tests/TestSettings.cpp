@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace fs = std::filesystem;
 using ::testing::ElementsAre;
@@ -143,6 +144,48 @@ TEST_F(Settings, ReadsEachBooleanItsOwnWay) {
     EXPECT_EQ(StrToIntDef("12x", 0), 0);
     EXPECT_EQ(StrToIntDef("-7", 0), -7);
     EXPECT_EQ(StrToIntDef("99999999999", 0), 0);
+}
+
+// A count larger than the keys present appends empty items, as the file
+// format says, up to 10,000; above that it is clamped to the keys present, so
+// that a count of two thousand million in a small file cannot hang the start.
+TEST_F(Settings, HugeCountsAreClampedToTheKeysPresent) {
+    const std::pair<std::string, size_t> extensionCases[] = {
+        {"-5", 0}, {"3", 3}, {"10000", 10000}, {"10001", 2}, {"2000000000", 2},
+    };
+    for (const auto& [count, expected] : extensionCases) {
+        ProgramValues() = TProgramValues();
+        EXPECT_EQ(Load(Replace(kComplete, "NumFileExt=2", "NumFileExt=" + count)), "loaded");
+        EXPECT_EQ(ProgramValues().ViewableExts.size(), expected) << count;
+    }
+
+    std::string file = kComplete;
+    for (const std::string key : {"NumMRU=", "NumDefs=", "NumFileExt=", "NumGames="}) {
+        const size_t value = file.find(key) + key.size();
+        file.replace(value, file.find("\r\n", value) - value, "2000000000");
+    }
+    // Numbered keys count once each, in any letter case, without leading zeros.
+    file = Replace(file, "MRU1=/b\r\n", "MRU1=/b\r\nmru1=/again\r\nMRU01=/zero\r\nMRUx=/x\r\n");
+    FTarget.Calls.clear();
+    ProgramValues() = TProgramValues();
+    EXPECT_EQ(Load(file), "loaded");
+    EXPECT_THAT(FTarget.Calls,
+                ElementsAre("prepare", "width 800", "height 600", "left 10", "top 20", "maximized", "folders 230",
+                            "history /a", "history /b", "dest /srv/ut", "filter All|*.umod|UMOD|*.umod"));
+    EXPECT_THAT(ProgramValues().ViewableExts, ElementsAre("txt", "ini"));
+    EXPECT_EQ(ProgramValues().Games.Count(), 3u);
+}
+
+// A run killed while writing may have left temporaries in the settings
+// folder and in TW14TMP32; a TW14TMP32 that others may enter is made private.
+TEST_F(Settings, TheLoadTidiesTheFoldersItWritesTo) {
+    fs::create_directory(FFolder / "TW14TMP32");
+    ::chmod((FFolder / "TW14TMP32").c_str(), 0755);
+    WriteBytes(FFolder / "TW14TMP32/.tarnwick-1-0.tmp", "left by a killed run");
+    WriteBytes(FFolder / ".tarnwick-1-1.tmp", "left by a killed run");
+    EXPECT_EQ(Load(kComplete), "loaded");
+    EXPECT_EQ(fs::status(FFolder / "TW14TMP32").permissions(), fs::perms::owner_all);
+    EXPECT_EQ(TreeListing(FFolder.Path()), "TW14TMP32/\nTarnwick.ini\n");
 }
 
 struct FieldCase {
