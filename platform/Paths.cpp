@@ -3,7 +3,9 @@
 #include "platform/Exception.h"
 #include "platform/TextCodec.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <dirent.h>
 #include <sys/stat.h>
 #include <vector>
@@ -69,13 +71,30 @@ bool EndsWithSeparator(const std::string& path) {
 }
 
 std::string JoinEntryPath(const std::string& folder, const std::string& entryName) {
-    if (LeavesFolder(entryName)) RaiseRefusedEntry(entryName);
+    if (LeavesFolder(entryName) || HasControlCharacters(entryName)) RaiseRefusedEntry(entryName);
     return folder + "\\" + entryName;
 }
 
+bool HasControlCharacters(const std::string& entryName) {
+    return std::any_of(entryName.begin(), entryName.end(), [](char c) { return static_cast<uint8_t>(c) < 32; });
+}
+
+std::string ShownEntryName(const std::string& entryName) {
+    std::string shown;
+    for (char c : DisplayText(entryName)) {
+        const auto byte = static_cast<uint8_t>(c);
+        if (byte < 32)
+            shown += {'\xE2', '\x90', static_cast<char>(0x80 + byte)};
+        else
+            shown += c;
+    }
+    return shown;
+}
+
 void RaiseRefusedEntry(const std::string& entryName) {
-    throw Exception("The entry \"" + DisplayText(entryName) +
-                    "\" would be written outside the destination folder and was refused.");
+    const std::string reason = HasControlCharacters(entryName) ? "\" has control characters in its name"
+                                                               : "\" would be written outside the destination folder";
+    throw Exception("The entry \"" + ShownEntryName(entryName) + reason + " and was refused.");
 }
 
 TPathResolver::TListing& TPathResolver::Listing(const std::string& folder) {

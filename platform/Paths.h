@@ -12,10 +12,17 @@ std::string ToNativePath(const std::string& path);
 bool EndsWithSeparator(const std::string& path);
 
 // Joins an entry name of an archive to a folder with one backslash. Refuses,
-// with an error naming the entry, any name that would lead out of the folder:
-// a ".." component, a leading slash, a drive ("C:") or a "\\server" prefix.
+// with an error naming the entry, any name that would lead out of the folder
+// (a ".." component, a leading slash, a drive ("C:") or a "\\server" prefix)
+// and any name with a byte below 32: a line break would add lines to the
+// deinstallation log, and a NUL would cut the path short at the file system.
 std::string JoinEntryPath(const std::string& folder, const std::string& entryName);
 bool LeavesFolder(const std::string& entryName);
+bool HasControlCharacters(const std::string& entryName);
+// An entry name as messages show it: control characters as their pictures
+// (U+2400 onward), never raw.
+std::string ShownEntryName(const std::string& entryName);
+// The refused-entry error, saying why.
 [[noreturn]] void RaiseRefusedEntry(const std::string& entryName);
 
 // Finds the on-disk spelling of a path the way Windows would: a component

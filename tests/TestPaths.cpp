@@ -85,6 +85,29 @@ TEST(Paths, JoinEntryPathRefusesNamesThatLeaveTheFolder) {
     }
 }
 
+// A line break would add lines to the deinstallation log; a NUL would cut
+// the path short at the file system ("a\0b" writing "a"). The message shows
+// the characters as their pictures, never raw.
+TEST(Paths, JoinEntryPathRefusesNamesWithControlCharacters) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"Evil.u\r\nFile=(Evil.umod,.bashrc,/home/victim)", "Evil.u\u240D\u240AFile=(Evil.umod,.bashrc,/home/victim)"},
+        {std::string("a\0b", 3), "a\u2400b"},
+        {std::string("..\0\\x", 5), "..\u2400\\x"},
+        {"Tab\there", "Tab\u2409here"},
+        {"\x1F", "\u241F"},
+    };
+    for (const auto& [entry, shown] : cases) {
+        try {
+            JoinEntryPath("/dest", entry);
+            ADD_FAILURE() << "accepted " << shown;
+        } catch (const Exception& error) {
+            EXPECT_EQ(std::string(error.what()),
+                      "The entry \"" + shown + "\" has control characters in its name and was refused.");
+        }
+    }
+    EXPECT_EQ(JoinEntryPath("/dest", "Caf\xE9 \x7F.u"), "/dest\\Caf\xE9 \x7F.u");
+}
+
 TEST(WebAddress, OnlyWebAndMailAddressesAreOpened) {
     const std::pair<std::string, std::string> cases[] = {
         {"http://mod.example/", "http://mod.example/"},   {"HTTPS://Mod.Example", "HTTPS://Mod.Example"},

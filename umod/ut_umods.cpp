@@ -244,8 +244,9 @@ void TUMOD::ExtractFile(int index, const std::string& target, TPathResolver& res
 void TUMOD::WriteEntryFile(int index, const std::string& target, TPathResolver& resolver, TFileReader* file) const {
     std::string path = target;
     if (EndsWithSeparator(target)) {
-        const std::string fileName = EntryFileName(FFiles[index].FileName);
-        if (LeavesFolder(fileName)) RaiseRefusedEntry(std::string(FFiles[index].FileName));
+        const std::string stored(FFiles[index].FileName);
+        const std::string fileName = EntryFileName(stored);
+        if (LeavesFolder(fileName) || HasControlCharacters(stored)) RaiseRefusedEntry(stored);
         path += fileName;
     }
     const std::string folder = resolver.ForceDirectories(FolderPart(path));
