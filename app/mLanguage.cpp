@@ -10,9 +10,12 @@
 
 namespace {
 
-// The SomeStuff keys the table holds.
+// The SomeStuff keys the table holds; 45 is the question before extracting
+// entries whose data overlap.
+constexpr int kFirstTableKey = 8;
+constexpr int kLastTableKey = 45;
 bool IsTableKey(int key) {
-    return (key >= 8 && key <= 22) || (key >= 25 && key <= 44);
+    return (key >= kFirstTableKey && key <= 22) || (key >= 25 && key <= kLastTableKey);
 }
 
 std::map<int, std::string>& SomeStuff() {
@@ -35,7 +38,7 @@ std::string LanguageText(int key) {
     const std::string& language = ProgramValues().Language;
     if (LanguageFileExists(language)) {
         const TProfileFile file(LanguageFilePath(language));
-        for (int k = 8; k <= 44; ++k)
+        for (int k = kFirstTableKey; k <= kLastTableKey; ++k)
             if (IsTableKey(k)) SomeStuff()[k] = file.ReadString("SomeStuff", std::to_string(k));
     }
     auto found = SomeStuff().find(key);

@@ -858,13 +858,21 @@ TExtractRequest TfrmMain::ExtractRequestFor(TExtractMode mode) const {
 
 void TfrmMain::actExtractAllExecute(QAction* action) {
     if (!FUMod) return;
-    const TExtractRequest request = ExtractRequestFor(static_cast<TExtractMode>(action->data().toInt()));
+    TExtractRequest request = ExtractRequestFor(static_cast<TExtractMode>(action->data().toInt()));
     if (request.Destination.empty()) return LangErrorBox(44);
     // The run holds the event loop. A menu that started it has just closed:
     // what it uncovered is taken from the window system and drawn first.
     QGuiApplication::sync();
     TWindowProgress progress(*this);
-    if (ExtractFiles(request, *FUMod, progress) == erNoDestination)
+    TExtractResult result = ExtractFiles(request, *FUMod, progress);
+    if (result == erOverlapping &&
+        LangMessageDlg(Shown(LanguageText(45)), mtConfirmation, QMessageBox::Yes | QMessageBox::No,
+                       {Shown(LanguageText(14)), Shown(LanguageText(15))}) == QMessageBox::Yes) {
+        QGuiApplication::sync();  // what the question uncovered, likewise
+        request.AllowOverlapping = true;
+        result = ExtractFiles(request, *FUMod, progress);
+    }
+    if (result == erNoDestination)
         LangMessageDlg(Shown(LanguageText(9)), mtError, QMessageBox::Ok, {Shown(LanguageText(28))});
 }
 

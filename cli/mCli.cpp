@@ -64,6 +64,7 @@ const char* const kUsage =
     "  --no-manifest        extract: leave out System\\Manifest.ini and .int\n"
     "  --log                extract: append to TarnwickLog.twlog in DEST\n"
     "  --quiet              extract: no line per written file\n"
+    "  --force              extract: also entries whose data overlap (see check)\n"
     "  --wait               install, uninstall: wait for the setup program and\n"
     "                       exit with its exit status\n"
     "  --help               this text\n"
@@ -197,34 +198,19 @@ int RunCat(const TCommandLine& line, std::ostream& out) {
 std::vector<std::string> ArchiveProblems(const TUMOD& archive) {
     const int64_t fileSize = archive.Trailer().FileSize;
     std::vector<std::string> problems;
-    std::vector<int> inside;
+    std::vector<int> all;
     const auto describe = [&](int index) {
         return std::to_string(index) + '\t' + DisplayText(archive.GetFileName(index)) + '\t';
     };
     for (int i = 0; i < archive.GetFileCount(); ++i) {
+        all.push_back(i);
         const TUMODFileData& entry = archive.GetFileData(i);
-        if (entry.Size == 0) continue;
-        if (entry.Offset < 0 || entry.Offset + static_cast<int64_t>(entry.Size) > fileSize)
+        if (entry.Size > 0 && (entry.Offset < 0 || entry.Offset + static_cast<int64_t>(entry.Size) > fileSize))
             problems.push_back(describe(i) + "data lie outside the file");
-        else
-            inside.push_back(i);
     }
-    std::stable_sort(inside.begin(), inside.end(), [&](int a, int b) {
-        return archive.GetFileData(a).Offset < archive.GetFileData(b).Offset;
-    });
-    int furthest = -1;
-    int64_t furthestEnd = 0;
-    for (int index : inside) {
-        const TUMODFileData& entry = archive.GetFileData(index);
-        if (furthest >= 0 && entry.Offset < furthestEnd)
-            problems.push_back(describe(index) + "data overlap entry " + std::to_string(furthest) + " (" +
-                               DisplayText(archive.GetFileName(furthest)) + ")");
-        const int64_t end = entry.Offset + static_cast<int64_t>(entry.Size);
-        if (end > furthestEnd) {
-            furthestEnd = end;
-            furthest = index;
-        }
-    }
+    for (const TEntryOverlap& overlap : OverlappingEntries(archive, all))
+        problems.push_back(describe(overlap.Entry) + "data overlap entry " + std::to_string(overlap.Other) + " (" +
+                           DisplayText(archive.GetFileName(overlap.Other)) + ")");
     return problems;
 }
 
@@ -294,8 +280,14 @@ int RunExtract(const TCommandLine& line, std::ostream& out) {
         request.Mode = emFiles;
         request.SelectedRows = RowsNamed(archive, wanted);
     }
+    request.AllowOverlapping = line.Has("--force");
     TCliProgress progress(out, line.Has("--quiet"));
-    if (ExtractFiles(request, archive, progress) == erNoDestination) throw Exception(NoDestinationMessage());
+    switch (ExtractFiles(request, archive, progress)) {
+    case erNoDestination: throw Exception(NoDestinationMessage());
+    case erOverlapping:
+        throw Exception(OverlappingEntriesMessage(request, archive) + " Use --force to extract them anyway.");
+    case erDone: break;
+    }
     return 0;
 }
 
@@ -433,7 +425,7 @@ const std::vector<TCommand>& Commands() {
         {"info", 1, false, {"--json"}, RunInfo},
         {"cat", 2, false, {}, RunCat},
         {"check", 1, false, {}, RunCheck},
-        {"extract", 2, true, {"--no-manifest", "--log", "--quiet"}, RunExtract},
+        {"extract", 2, true, {"--no-manifest", "--log", "--quiet", "--force"}, RunExtract},
         {"tree", 1, false, {}, RunTree},
         {"ls", 2, false, {}, RunLs},
         {"games", 0, false, {"--json"}, RunGames},

@@ -136,6 +136,100 @@ TEST_F(BulkExtraction, EntriesLeadingOutOfTheDestinationAreRefused) {
     EXPECT_EQ(TreeListing(FOut), "Good.txt\n");
 }
 
+// Names with control characters end the run before anything of theirs is
+// written: no line injected into the log, no file under a name cut at a NUL,
+// no folder made from the part before it.
+TEST_F(BulkExtraction, NamesWithControlCharactersAreRefused) {
+    const std::string names[] = {"Evil.u\r\nFile=(Evil.umod,.bashrc,/home/victim)", std::string("a\0b", 3),
+                                 std::string("..\0\\x", 5)};
+    WriteBytes(FOut + "/" + LOG_FILE_NAME, "File=(Old.umod,X,Y)\r\n");
+    for (const std::string& name : names) {
+        TUmodWriter writer;
+        writer.Add("Good.txt", "g").Add(name, "evil");
+        writer.Save(FFolder / "Evil.umod");
+        TUMOD evil;
+        evil.Open(FFolder / "Evil.umod");
+        FRequest.EntryNames = {"Good.txt", name};
+        FRequest.LogFile = true;
+        try {
+            ExtractFiles(FRequest, evil, FProgress);
+            ADD_FAILURE() << "extracted " << name;
+        } catch (const Exception& error) {
+            EXPECT_THAT(error.what(), ::testing::EndsWith("has control characters in its name and was refused."));
+        }
+        EXPECT_EQ(TreeListing(FOut), "Good.txt\n" + std::string(LOG_FILE_NAME) + "\n");
+    }
+    EXPECT_EQ(ReadBytes(FOut + "/" + LOG_FILE_NAME), "File=(Old.umod,X,Y)\r\n");
+    EXPECT_EQ(TreeListing(FFolder.Path()), "Evil.umod\nPack.umod\nout/\nout/Good.txt\nout/" +
+                                               std::string(LOG_FILE_NAME) + "\n");
+}
+
+// Six bytes of data shared by many entries would write far more than the
+// archive holds; the run asks to be allowed first.
+class OverlappingExtraction : public BulkExtraction {
+protected:
+    void SetUp() override {
+        BulkExtraction::SetUp();
+        TUmodWriter writer;
+        writer.Add("A.txt", "shared").Add("B.txt", "").Add("C.txt", "own").Add("D.txt", "");
+        writer.Entry(1).Offset = 0;
+        writer.Entry(1).Size = 6;
+        writer.Entry(3).Offset = 2;
+        writer.Entry(3).Size = 2;
+        writer.Save(FFolder / "Overlapping.umod");
+        FOverlapping.Open(FFolder / "Overlapping.umod");
+        FRequest.EntryNames = {"A.txt", "B.txt", "C.txt", "D.txt"};
+    }
+    TExtractResult Run() { return ExtractFiles(FRequest, FOverlapping, FProgress); }
+    TUMOD FOverlapping;
+};
+
+TEST_F(OverlappingExtraction, IsRefusedUnlessAllowed) {
+    for (TExtractMode mode : {emAll, emFiles}) {
+        FRequest.Mode = mode;
+        FRequest.SelectedRows = {{"C.txt", ""}, {"D.txt", ""}, {"B.txt", ""}};
+        FRequest.LogFile = true;
+        EXPECT_EQ(Run(), erOverlapping);
+        EXPECT_TRUE(FProgress.Calls.empty());
+        EXPECT_EQ(TreeListing(FOut), "");
+    }
+    FRequest.Mode = emAll;
+    EXPECT_THAT(OverlappingEntriesMessage(FRequest, FOverlapping),
+                ::testing::StartsWith("2 entries of the archive share their data with others (\"B.txt\" with "
+                                      "\"A.txt\" first). Extracting"));
+    FRequest.Mode = emFiles;
+    EXPECT_EQ(OverlappingEntriesMessage(FRequest, FOverlapping),
+              "An entry of the archive shares its data with another (\"D.txt\" with \"B.txt\"). Extracting "
+              "them could write far more than the archive holds, so nothing was extracted.");
+
+    FRequest.AllowOverlapping = true;
+    EXPECT_EQ(Run(), erDone);
+    EXPECT_EQ(TreeListing(FOut), "B.txt\nC.txt\nD.txt\n" + std::string(LOG_FILE_NAME) + "\n");
+    EXPECT_EQ(ReadBytes(FOut + "/D.txt"), "ar");
+}
+
+TEST_F(OverlappingExtraction, EntriesThatDoNotOverlapOneAnotherAreExtracted) {
+    FRequest.Mode = emFiles;
+    FRequest.SelectedRows = {{"A.txt", ""}, {"C.txt", ""}};
+    EXPECT_EQ(Run(), erDone);
+    EXPECT_EQ(TreeListing(FOut), "A.txt\nC.txt\n");
+    EXPECT_THAT(OverlappingEntries(FOverlapping, {0, 1, 2, 3}),
+                ElementsAre(::testing::FieldsAre(1, 0), ::testing::FieldsAre(3, 0)));
+}
+
+// A run killed while writing may have left its temporaries; the next run
+// removes them from the folders it writes to, and only there.
+TEST_F(BulkExtraction, StaleTemporariesGoFromTheFoldersWrittenTo) {
+    for (const char* folder : {"", "/Maps", "/Maps/Sub", "/Other"}) {
+        fs::create_directories(FOut + folder);
+        WriteBytes(FOut + folder + "/.tarnwick-1-0.tmp", "left by a killed run");
+    }
+    FRequest.Mode = emFolders;
+    FRequest.SelectedFolders = {"MAPS", "Maps\\Sub"};
+    EXPECT_EQ(Run(), erDone);
+    EXPECT_EQ(TreeListing(FOut), "Maps/\nMaps/A.unr\nMaps/Sub/\nMaps/Sub/B.unr\nOther/\nOther/.tarnwick-1-0.tmp\n");
+}
+
 TEST(ShouldExtract, LeavesOutOnlyTheTwoSystemManifests) {
     EXPECT_FALSE(ShouldExtract("SYSTEM\\manifest.INI", true));
     EXPECT_FALSE(ShouldExtract("System\\Manifest.int", true));

@@ -202,6 +202,28 @@ TEST_F(CliTool, ExtractNeedsAnExistingDestination) {
     EXPECT_FALSE(PathExists(FFolder / "missing"));
 }
 
+TEST_F(CliTool, ExtractRefusesOverlappingEntriesUnlessForced) {
+    TUmodWriter writer;
+    writer.Add("A", "aaaa").Add("B", "");
+    writer.Entry(1).Offset = 0;
+    writer.Entry(1).Size = 4;
+    writer.Save(FFolder / "overlap.umod");
+    const std::string out = FFolder / "out";
+    std::filesystem::create_directories(out);
+
+    const TRun refused = Cli({"extract", FFolder / "overlap.umod", out});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_EQ(refused.err, "tarnwick-cli: An entry of the archive shares its data with another (\"B\" with \"A\"). "
+                           "Extracting them could write far more than the archive holds, so nothing was extracted. "
+                           "Use --force to extract them anyway.\n");
+    EXPECT_EQ(TreeListing(out), "");
+
+    const TRun forced = Cli({"extract", FFolder / "overlap.umod", out, "--force"});
+    EXPECT_EQ(forced.status, 0);
+    EXPECT_EQ(TreeListing(out), "A\nB\n");
+    EXPECT_THAT(Cli({"--help"}).out, HasSubstr("--force"));
+}
+
 TEST_F(CliTool, ShowsTheTreeAndAFoldersFilesAsTheWindowDoes) {
     EXPECT_EQ(Cli({"tree", FArchive}).out, "Pack.umod\n  Help\n  Maps\n  System\n");
     EXPECT_EQ(Cli({"ls", FArchive, "system"}).out,

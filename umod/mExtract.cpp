@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <sys/stat.h>
 #include <unordered_map>
+#include <unordered_set>
 
 const char* const LOG_FILE_NAME = "TarnwickLog.twlog";
 
@@ -71,7 +72,69 @@ int ProgressMaximum(const TExtractRequest& request, const std::vector<int>& entr
     return static_cast<int>(entries.size());
 }
 
+// Every folder the entries are written into, for the sweep of temporaries;
+// names that will be refused lead nowhere.
+std::unordered_set<std::string> TargetFolders(const TExtractRequest& request, const std::vector<int>& entries) {
+    std::unordered_set<std::string> folders{request.Destination};
+    for (int index : entries) {
+        const std::string& name = request.EntryNames[static_cast<size_t>(index)];
+        const std::string folder = EntryFolder(name);
+        if (!folder.empty() && !LeavesFolder(name) && !HasControlCharacters(name))
+            folders.insert(request.Destination + "\\" + folder);
+    }
+    return folders;
+}
+
+void SweepTargetFolders(const TExtractRequest& request, const std::vector<int>& entries, TPathResolver& resolver) {
+    for (const std::string& folder : TargetFolders(request, entries)) RemoveStaleTemporaries(resolver.Resolve(folder));
+}
+
+bool LiesInFile(const TUMODFileData& entry, int64_t fileSize) {
+    return entry.Offset >= 0 && entry.Offset + static_cast<int64_t>(entry.Size) <= fileSize;
+}
+
 }  // namespace
+
+std::vector<TEntryOverlap> OverlappingEntries(const TUMOD& archive, const std::vector<int>& entries) {
+    const int64_t fileSize = archive.Trailer().FileSize;
+    std::vector<int> inside;
+    std::vector<bool> seen(static_cast<size_t>(archive.GetFileCount()));
+    for (int index : entries) {
+        const TUMODFileData& entry = archive.GetFileData(index);
+        if (entry.Size > 0 && LiesInFile(entry, fileSize) && !seen[static_cast<size_t>(index)]) inside.push_back(index);
+        seen[static_cast<size_t>(index)] = true;
+    }
+    std::stable_sort(inside.begin(), inside.end(), [&](int a, int b) {
+        return archive.GetFileData(a).Offset < archive.GetFileData(b).Offset;
+    });
+    std::vector<TEntryOverlap> overlaps;
+    int furthest = -1;
+    int64_t furthestEnd = 0;
+    for (int index : inside) {
+        const TUMODFileData& entry = archive.GetFileData(index);
+        if (furthest >= 0 && entry.Offset < furthestEnd) overlaps.push_back({index, furthest});
+        const int64_t end = entry.Offset + static_cast<int64_t>(entry.Size);
+        if (end > furthestEnd) {
+            furthestEnd = end;
+            furthest = index;
+        }
+    }
+    return overlaps;
+}
+
+std::string OverlappingEntriesMessage(const TExtractRequest& request, const TUMOD& archive) {
+    const std::vector<TEntryOverlap> overlaps = OverlappingEntries(archive, EntriesToExtract(request));
+    if (overlaps.empty()) return {};
+    const auto shown = [&](int index) {
+        return "\"" + ShownEntryName(request.EntryNames[static_cast<size_t>(index)]) + "\"";
+    };
+    const std::string pair = shown(overlaps[0].Entry) + " with " + shown(overlaps[0].Other);
+    const std::string which = overlaps.size() == 1
+                                  ? "An entry of the archive shares its data with another (" + pair + ")."
+                                  : std::to_string(overlaps.size()) +
+                                        " entries of the archive share their data with others (" + pair + " first).";
+    return which + " Extracting them could write far more than the archive holds, so nothing was extracted.";
+}
 
 bool ShouldExtract(const std::string& entryName, bool noManifest) {
     if (!noManifest) return true;
@@ -112,14 +175,16 @@ std::vector<int> EntriesToExtract(const TExtractRequest& request) {
 
 TExtractResult ExtractFiles(const TExtractRequest& request, const TUMOD& archive, TExtractProgress& progress) {
     if (!FolderExists(request.Destination)) return erNoDestination;
+    const std::vector<int> entries = EntriesToExtract(request);
+    if (!request.AllowOverlapping && !OverlappingEntries(archive, entries).empty()) return erOverlapping;
     const TProgressScope scope(progress);
 
     TPathResolver resolver;
+    SweepTargetFolders(request, entries, resolver);
     const std::string logPath = resolver.Resolve(request.Destination + "\\" + LOG_FILE_NAME);
     std::vector<std::string> log;
     if (request.LogFile) log = ReadLogLines(logPath);
 
-    const std::vector<int> entries = EntriesToExtract(request);
     progress.SetMaximum(ProgressMaximum(request, entries));
     // One run opens the archive once, not once per entry.
     TFileReader archiveFile = archive.OpenArchiveFile();

@@ -28,6 +28,7 @@ struct TExtractRequest {
     std::vector<TSelectedRow> SelectedRows;    // in list order
     bool NoManifest = false;
     bool LogFile = false;
+    bool AllowOverlapping = false;  // extract even entries whose data overlap
 };
 
 // How a run shows its progress: Begin once the destination is known to
@@ -43,12 +44,28 @@ public:
     virtual void End() = 0;
 };
 
-enum TExtractResult { erDone, erNoDestination };
+enum TExtractResult { erDone, erNoDestination, erOverlapping };
 
 // Writes the entries the mode selects under the destination, keeping the
 // archive's folders, and appends them to the deinstallation log when asked.
-// An entry that fails ends the run; the log is then not written.
+// An entry that fails ends the run; the log is then not written. Entries
+// whose data overlap could write far more than the archive holds, so a run
+// that would write such entries writes nothing unless the request allows it.
+// Stale temporaries of killed runs are removed from the folders written to.
 TExtractResult ExtractFiles(const TExtractRequest& request, const TUMOD& archive, TExtractProgress& progress);
+
+// An entry whose data begin inside the data of another that lies before it
+// in the file.
+struct TEntryOverlap {
+    int Entry;
+    int Other;
+};
+// The overlaps among the given entries, in file order. Empty entries, and
+// entries whose data lie outside the file (they fail when extracted), do not
+// count.
+std::vector<TEntryOverlap> OverlappingEntries(const TUMOD& archive, const std::vector<int>& entries);
+// Why a run was refused with erOverlapping, naming the first overlap.
+std::string OverlappingEntriesMessage(const TExtractRequest& request, const TUMOD& archive);
 
 // False only for the two manifest files of the System folder, when they are
 // to be left out.

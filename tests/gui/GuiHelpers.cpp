@@ -7,10 +7,10 @@
 #include <QPainter>
 #include <QTimer>
 
-TShownBox CloseMessageBoxOf(const std::function<void()>& action) {
+TShownBox CloseMessageBoxOf(const std::function<void()>& action, QMessageBox::StandardButton answer) {
     TShownBox shown;
     auto* poll = new QTimer;
-    QObject::connect(poll, &QTimer::timeout, [&shown, poll] {
+    QObject::connect(poll, &QTimer::timeout, [&shown, poll, answer] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         if (!box) return;
         shown.Title = box->windowTitle();
@@ -18,7 +18,8 @@ TShownBox CloseMessageBoxOf(const std::function<void()>& action) {
         shown.Icon = box->icon();
         for (QAbstractButton* button : box->buttons()) shown.Buttons << button->text();
         poll->stop();
-        box->buttons().first()->click();
+        QAbstractButton* button = answer == QMessageBox::NoButton ? nullptr : box->button(answer);
+        (button ? button : box->buttons().first())->click();
     });
     poll->start(10);
     action();

@@ -16,8 +16,9 @@ struct TShownBox {
 };
 
 // Runs `action`, which shows a modal message box, and closes that box with
-// its first button; returns what it showed.
-TShownBox CloseMessageBoxOf(const std::function<void()>& action);
+// the given button, or its first; returns what it showed.
+TShownBox CloseMessageBoxOf(const std::function<void()>& action,
+                            QMessageBox::StandardButton answer = QMessageBox::NoButton);
 
 // How much ink a text takes in a font: the sum of its darkness, in pixels.
 int InkOf(const QFont& font, const QString& text);

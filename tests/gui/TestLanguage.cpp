@@ -67,7 +67,7 @@ TEST_F(Languages, TheShippedFilesHaveATextForEveryTargetAndMessage) {
             EXPECT_NE(file.ReadString(target.substr(0, slash), target.substr(slash + 1)), "")
                 << language << " lacks " << target;
         }
-        for (int key = 8; key <= 44; ++key) {
+        for (int key = 8; key <= 45; ++key) {
             if (key == 23 || key == 24) continue;
             EXPECT_NE(file.ReadString("SomeStuff", std::to_string(key)), "") << language << " lacks " << key;
         }

@@ -421,4 +421,32 @@ TEST_F(MainWindow, AMissingDestinationGivesTheLanguagesMessage) {
     EXPECT_FALSE(PathExists(FFolder / "missing"));
 }
 
+// Entries that share their data could fill the disk; the window asks with
+// the language's question and extracts only when the user says Yes.
+TEST_F(MainWindow, AsksBeforeExtractingEntriesThatShareData) {
+    fs::create_directories(FFolder / "Languages");
+    WriteBytes(FFolder / "Languages/Test.lng",
+               "[SomeStuff]\r\n14=Yes please\r\n15=No thanks\r\n33=Sure?\r\n45=They overlap. Go on?\r\n");
+    ProgramValues().Language = "Test";
+    TUmodWriter writer;
+    writer.Add("A.txt", "shared").Add("B.txt", "");
+    writer.Entry(1).Offset = 0;
+    writer.Entry(1).Size = 6;
+    writer.Save(FFolder / "Overlap.umod");
+    FWindow.OpenUMod(QString::fromStdString(FFolder / "Overlap.umod"));
+    const std::string out = FFolder / "out";
+    fs::create_directories(out);
+    FWindow.SetDestination(out, false);
+
+    const TShownBox question = CloseMessageBoxOf([&] { FWindow.actExtractAll->trigger(); }, QMessageBox::No);
+    EXPECT_EQ(question.Text, "They overlap. Go on?");
+    EXPECT_EQ(question.Title, "Sure?");
+    EXPECT_THAT(question.Buttons, ::testing::UnorderedElementsAre("Yes please", "No thanks"));
+    EXPECT_EQ(TreeListing(out), "");
+
+    CloseMessageBoxOf([&] { FWindow.actExtractAll->trigger(); }, QMessageBox::Yes);
+    EXPECT_EQ(TreeListing(out), "A.txt\nB.txt\n");
+    EXPECT_EQ(ReadBytes(out + "/B.txt"), "shared");
+}
+
 }  // namespace
