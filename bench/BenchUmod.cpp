@@ -6,6 +6,7 @@
 #include "browser/fMain.h"
 #include "browser/mTree.h"
 #include "fixtures/UmodWriter.h"
+#include "platform/ProfileFile.h"
 #include "umod/mExtract.h"
 #include "umod/ut_umods.h"
 
@@ -232,6 +233,28 @@ void BenchList(const std::string& folder) {
     std::printf("\n");
 }
 
+// A settings file whose count asks for two thousand million history items,
+// with `keys` of them present.
+void BenchSettings(const std::string& folder) {
+    std::printf("Reading a settings file of numbered keys, NumMRU=2000000000 (best of 3)\n");
+    double seconds[2] = {};
+    const int sizes[2] = {10000, 100000};
+    for (int i = 0; i < 2; ++i) {
+        const std::string path = folder + "/Tarnwick" + std::to_string(sizes[i]) + ".ini";
+        std::string text = "[PathMRU]\r\nNumMRU=2000000000\r\n";
+        for (int n = 0; n < sizes[i]; ++n)
+            text += "MRU" + std::to_string(n) + "=/games/folder" + std::to_string(n) + "\r\n";
+        WriteBytes(path, text);
+        seconds[i] = BestOf(3, [&] {
+            const TProfileFile settings(path);
+            const int count = settings.ReadListCount("PathMRU", "NumMRU", "MRU");
+            for (int n = 0; n < count; ++n) settings.ReadString("PathMRU", "MRU" + std::to_string(n));
+        });
+        std::printf("  %6d keys: %8.2f ms\n", sizes[i], seconds[i] * 1e3);
+    }
+    std::printf("  100,000 keys / 10,000 keys: %.2f (linear: about 10)\n\n", seconds[1] / seconds[0]);
+}
+
 class TNoProgress : public TExtractProgress {
 public:
     void Begin() override {}
@@ -262,24 +285,28 @@ void BenchBulkExtraction(const std::string& folder) {
     ExtractFiles(request, archive, progress);
     std::system(("tar -cf '" + tarFile + "' -C '" + folder + "/out' .").c_str());
     const std::string untar = "tar -xf '" + tarFile + "' -C '" + folder + "/tar'";
-    double all = 1e9, selected = 1e9, tar = 1e9;
+    double all = 1e9, replacing = 1e9, selected = 1e9, tar = 1e9, tarReplacing = 1e9;
     for (int run = 0; run < 5; ++run) {
         request.Mode = emAll;
         request.SelectedRows.clear();
         all = std::min(all, BestOf(1, [&] { ExtractFiles(request, archive, progress); },
                                    [&] { EmptyFolder(folder + "/out"); }));
+        replacing = std::min(replacing, SecondsOf([&] { ExtractFiles(request, archive, progress); }));
         request.Mode = emFiles;
         request.SelectedRows = everyRow;
         selected = std::min(selected, BestOf(1, [&] { ExtractFiles(request, archive, progress); },
                                              [&] { EmptyFolder(folder + "/out"); }));
         tar = std::min(tar, BestOf(1, [&] { std::system(untar.c_str()); }, [&] { EmptyFolder(folder + "/tar"); }));
+        tarReplacing = std::min(tarReplacing, SecondsOf([&] { std::system(untar.c_str()); }));
     }
     const double selecting = BestOf(3, [&] { EntriesToExtract(request); });
     std::printf("  choosing the entries of 20000 selected rows: %.1f ms\n", selecting * 1e3);
     std::printf("  Extract All:                %8.0f ms, %6.0f files/s\n", all * 1e3, kFiles / all);
     std::printf("  all %d files selected:   %8.0f ms, %6.0f files/s\n", kFiles, selected * 1e3, kFiles / selected);
     std::printf("  tar -xf:                    %8.0f ms, %6.0f files/s\n", tar * 1e3, kFiles / tar);
-    std::printf("  Extract All / tar:          %8.2f (target: at most 1.5)\n\n", all / tar);
+    std::printf("  Extract All / tar:          %8.2f (target: at most 1.5)\n", all / tar);
+    std::printf("  Extract All over the files of the last run: %6.0f ms; tar -xf likewise: %6.0f ms; ratio %.2f\n\n",
+                replacing * 1e3, tarReplacing * 1e3, replacing / tarReplacing);
     fs::remove_all(folder + "/out");
     fs::remove_all(folder + "/tar");
 }
@@ -293,6 +320,7 @@ int main() {
     BenchTree(pattern);
     BenchMillionEntries(pattern);
     BenchList(pattern);
+    BenchSettings(pattern);
     BenchBulkExtraction(pattern);
     BenchBigEntry(pattern);
     BenchPreview(pattern);
