@@ -93,29 +93,12 @@ void RemoveIfStale(int folder, const std::string& name) {
 
 TAtomicFileWriter::TAtomicFileWriter(std::string target, TDurability durability)
     : FTarget(std::move(target)), FFolder(FolderOf(FTarget)), FDurability(durability) {
-    CheckExistingTarget();
     if (AnonymousTemporariesWork()) OpenAnonymous();
     if (FHandle < 0) OpenNamed();
 }
 
 TAtomicFileWriter::~TAtomicFileWriter() {
     Discard();
-}
-
-void TAtomicFileWriter::CheckExistingTarget() {
-    struct stat existing {};
-    if (::lstat(FTarget.c_str(), &existing) != 0) {
-        if (errno != ENOENT) RaiseFileError("Cannot create file", FTarget, errno);
-        return;
-    }
-    FReplaces = true;
-    if (S_ISDIR(existing.st_mode)) RaiseFileError("Cannot create file", FTarget, EISDIR);
-    if (!S_ISREG(existing.st_mode)) return;  // a link or special file is replaced, never followed
-    if ((existing.st_mode & 0222) == 0) RaiseFileError("Cannot create file", FTarget, EACCES);
-    if (::faccessat(AT_FDCWD, FTarget.c_str(), W_OK, AT_EACCESS) != 0)
-        RaiseFileError("Cannot create file", FTarget, errno);
-    FKeepsMode = true;
-    FMode = existing.st_mode & 07777;
 }
 
 void TAtomicFileWriter::OpenAnonymous() {
@@ -154,16 +137,34 @@ void TAtomicFileWriter::Write(const void* buffer, size_t count) {
     }
 }
 
+// The target is looked at only now: most targets are new, and a new file
+// needs no look before it takes its name.
 void TAtomicFileWriter::Commit() {
-    if (FKeepsMode) ::fchmod(FHandle, FMode);
     if (FDurability == TDurability::Synced && ::fsync(FHandle) != 0)
         RaiseFileError("Cannot write file", FTarget, errno);
-    if (FAnonymous && !FReplaces && PublishNew()) return;
+    if (FAnonymous && PublishNew()) return;
+    CheckExistingTarget();
     PublishByRenaming();
 }
 
+// An existing regular file keeps its permissions; one that could not be
+// overwritten is refused. A link or special file is replaced, never followed.
+void TAtomicFileWriter::CheckExistingTarget() {
+    struct stat existing {};
+    if (::lstat(FTarget.c_str(), &existing) != 0) {
+        if (errno != ENOENT) RaiseFileError("Cannot create file", FTarget, errno);
+        return;
+    }
+    if (S_ISDIR(existing.st_mode)) RaiseFileError("Cannot create file", FTarget, EISDIR);
+    if (!S_ISREG(existing.st_mode)) return;
+    if ((existing.st_mode & 0222) == 0) RaiseFileError("Cannot create file", FTarget, EACCES);
+    if (::faccessat(AT_FDCWD, FTarget.c_str(), W_OK, AT_EACCESS) != 0)
+        RaiseFileError("Cannot create file", FTarget, errno);
+    ::fchmod(FHandle, existing.st_mode & 07777);
+}
+
 // A new file takes its name in one step, and only while the name is free;
-// false when the name was taken meanwhile. A write error that shows only at
+// false when the name is taken. A write error that shows only at
 // the close takes the name away again.
 bool TAtomicFileWriter::PublishNew() {
     if (::linkat(AT_FDCWD, LinkOf(FHandle).c_str(), AT_FDCWD, FTarget.c_str(), AT_SYMLINK_FOLLOW) != 0) {

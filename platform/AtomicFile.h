@@ -3,7 +3,6 @@
 #include "platform/Streams.h"
 
 #include <string>
-#include <sys/types.h>
 
 // Writes a file so that no reader ever sees it half written under its name:
 // the bytes go into a temporary file in the target's folder, which takes the
@@ -18,8 +17,8 @@
 //
 // An existing file is replaced as overwriting it would: it keeps its
 // permissions, and one that could not be written (no permission, or marked
-// read-only by having no write permission for anyone) is refused with an
-// error naming it.
+// read-only by having no write permission for anyone) is refused by Commit
+// with an error naming it, the file left as it was.
 class TAtomicFileWriter : public TOutputStream {
 public:
     enum class TDurability { Normal, Synced };
@@ -48,9 +47,6 @@ private:
     TDurability FDurability;
     int FHandle = -1;
     bool FAnonymous = false;
-    bool FReplaces = false;   // the target existed when writing began
-    bool FKeepsMode = false;  // the target is a regular file whose permissions stay
-    mode_t FMode = 0;
 };
 
 // Replaces a file's whole content atomically.
