@@ -19,6 +19,7 @@ constexpr int64_t kTrailerSize = 20;
 constexpr int64_t kSmallestRecord = 13;
 // Extraction copies through one buffer of this size.
 constexpr size_t kCopyBufferSize = 0xF000;
+constexpr uint32_t kSmallEntrySize = 16 * 1024;
 
 const char* const kManifestInt = "System\\Manifest.int";
 const char* const kManifestIni = "System\\Manifest.ini";
@@ -211,10 +212,18 @@ void TUMOD::CopyEntry(int index, TFileReader& file, TOutputStream& stream) const
         if (entry.Offset < 0 || entry.Offset + static_cast<int64_t>(entry.Size) > file.Size())
             throw Exception("The entry's data lie outside the archive");
         file.Seek(entry.Offset);
+        // Small entries come through the reader's buffer, so that a run over
+        // many small entries lying one after another reads the archive in
+        // large blocks, not with one call per entry.
+        const bool small = entry.Size <= kSmallEntrySize;
         std::vector<char> buffer(std::min<size_t>(kCopyBufferSize, entry.Size));
         uint32_t remaining = entry.Size;
         while (remaining > 0) {
-            const size_t got = file.ReadDirect(buffer.data(), std::min<size_t>(remaining, buffer.size()));
+            size_t got = std::min<size_t>(remaining, buffer.size());
+            if (small)
+                file.Read(buffer.data(), got);
+            else
+                got = file.ReadDirect(buffer.data(), got);
             if (got == 0) throw Exception("Read beyond end of file");
             stream.Write(buffer.data(), got);
             remaining -= static_cast<uint32_t>(got);
