@@ -252,7 +252,7 @@ void BenchSettings(const std::string& folder) {
         });
         std::printf("  %6d keys: %8.2f ms\n", sizes[i], seconds[i] * 1e3);
     }
-    std::printf("  100,000 keys / 10,000 keys: %.2f (linear: about 10)\n\n", seconds[1] / seconds[0]);
+    std::printf("  100,000 keys / 10,000 keys: %.2f (linear: 10, quadratic: 100)\n\n", seconds[1] / seconds[0]);
 }
 
 class TNoProgress : public TExtractProgress {
