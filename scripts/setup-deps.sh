@@ -6,10 +6,10 @@ set -euo pipefail
 packages=(
   cmake ninja-build g++ make pkg-config
   qt6-base-dev libgl-dev
-  libopenmpt-dev libsndfile1-dev libsdl2-dev
+  libopenmpt-dev libsndfile1-dev libsdl2-dev libmpg123-dev libvorbis-dev libcurl4-openssl-dev
   libgtest-dev libgmock-dev
   xvfb xauth fonts-liberation fonts-wine fonts-dejavu-extra qt6-translations-l10n
-  openbox xdotool x11-utils imagemagick
+  openbox xdotool x11-utils imagemagick desktop-file-utils appstream
 )
 
 missing=()
