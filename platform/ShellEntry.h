@@ -1,0 +1,18 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+// The file manager's entry that opens any file with the program: a desktop
+// entry offered for every file type, and a service menu for file managers that
+// read those. One entry per menu text; the files are named from the text's
+// bytes, so no text can name a path outside their folders.
+
+// Writes (or rewrites) the entry for `menuText` that starts `executable` with
+// the clicked file. Returns the files written; an empty text writes nothing.
+// A refused write raises Exception naming the file.
+std::vector<std::string> RegisterShellEntry(const std::string& menuText, const std::string& executable);
+
+// Deletes exactly the files of the entry for `menuText`; returns those removed.
+// A missing entry or a file that cannot be deleted is not reported.
+std::vector<std::string> RemoveShellEntry(const std::string& menuText);
