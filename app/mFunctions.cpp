@@ -65,7 +65,8 @@ std::string ChooseSettingsFile(const std::string& programFolder, bool programFol
     std::error_code error;
     if (!fs::exists(own, error)) {
         fs::create_directories(folder, error);
-        fs::copy_file(beside, own, error);
+        // The copy is the user's to change, whatever the shipped file allows.
+        if (fs::copy_file(beside, own, error)) fs::permissions(own, fs::perms::owner_write, fs::perm_options::add, error);
     }
     return own;
 }
@@ -73,8 +74,13 @@ std::string ChooseSettingsFile(const std::string& programFolder, bool programFol
 std::string SettingsFilePath() {
     const std::string folder = ProgramFolder();
     const std::string beside = folder + kSettingsFileName;
+    struct stat settings {};
+    const bool exists = ::stat(beside.c_str(), &settings) == 0;
+    // A settings file without any write permission holds the shipped
+    // defaults; that is checked on the mode itself, since access() lets root
+    // write anything.
     const bool writable = ::access(folder.c_str(), W_OK) == 0 &&
-                          (::access(beside.c_str(), F_OK) != 0 || ::access(beside.c_str(), W_OK) == 0);
+                          (!exists || (::access(beside.c_str(), W_OK) == 0 && (settings.st_mode & 0222) != 0));
     return ChooseSettingsFile(folder, writable);
 }
 

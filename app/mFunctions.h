@@ -16,9 +16,11 @@ extern const char* const MAKER_WEB_ADDRESS;
 extern const char* const BUILD_TEXT;
 std::string CopyrightLine();
 
-// Where Tarnwick.ini lives: beside the executable when that folder can be
-// written, else $XDG_CONFIG_HOME/Tarnwick/ (default ~/.config/Tarnwick/),
-// copied there from the program folder the first time.
+// Where Tarnwick.ini lives: beside the executable when that folder and the
+// file can be written (an installed program's file, without any write
+// permission, holds only the defaults), else $XDG_CONFIG_HOME/Tarnwick/
+// (default ~/.config/Tarnwick/), copied there from the program folder the
+// first time.
 std::string SettingsFilePath();
 std::string ChooseSettingsFile(const std::string& programFolder, bool programFolderWritable);
 

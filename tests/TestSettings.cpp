@@ -236,6 +236,21 @@ TEST_F(Settings, AReadOnlyProgramFolderKeepsItsSettingsInTheUsersConfigFolder) {
     EXPECT_EQ(ReadBytes(own), "[Main]\r\nLanguage=English\r\n");  // copied only the first time
 }
 
+// As a package installs it: the shipped file without any write permission,
+// in a folder that root could write all the same.
+TEST_F(Settings, AnInstalledProgramsDefaultsLeadToASettingsFileTheUserCanWrite) {
+    const std::string shipped = FFolder / "Tarnwick.ini";
+    WriteBytes(shipped, "[Main]\r\nLanguage=German\r\n");
+    TScopedEnvironment config("XDG_CONFIG_HOME", (FFolder / "config").c_str());
+    EXPECT_EQ(SettingsFilePath(), shipped);
+    ASSERT_EQ(::chmod(shipped.c_str(), 0444), 0);
+    const std::string own = SettingsFilePath();
+    EXPECT_EQ(own, FFolder / "config/Tarnwick/Tarnwick.ini");
+    TProfileFile(own).WriteString("Main", "Language", "English");
+    EXPECT_EQ(TProfileFile(own).ReadString("Main", "Language"), "English");
+    EXPECT_EQ(ReadBytes(shipped), "[Main]\r\nLanguage=German\r\n");
+}
+
 TEST_F(Settings, LanguageTextRereadsTheFileAndKeepsTheLastTexts) {
     fs::create_directories(FFolder / "Languages");
     WriteBytes(FFolder / "Languages/Test.lng", "[SomeStuff]\r\n9=No such folder.\r\n28=OK\r\n");
