@@ -1,12 +1,13 @@
 # Two entry points: `make run` builds and starts the program on the bundled
 # sample archive; `make test` builds and runs every test. Both install the
-# Debian packages they need first.
+# Debian packages they need first. `make deb` builds the Debian package
+# build/tarnwick_<version>_<arch>.deb.
 BUILD ?= build
 WERROR := $(if $(CI),ON,OFF)
 # ccache, where installed, lets several checkouts share compiled objects.
 LAUNCHER := $(if $(shell command -v ccache),-DCMAKE_CXX_COMPILER_LAUNCHER=ccache,)
 
-.PHONY: all deps configure build run test bench clean
+.PHONY: all deps configure build run test bench deb clean
 
 all: build
 
@@ -27,6 +28,9 @@ test: build
 
 bench: build
 	$(BUILD)/tarnwick-bench
+
+deb: build
+	cd $(BUILD) && cpack -G DEB -B .
 
 clean:
 	rm -rf $(BUILD)

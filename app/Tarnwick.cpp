@@ -15,6 +15,8 @@ int main(int argc, char** argv) {
 
     TApplication application(argc, argv);
     application.setApplicationName(PRODUCT_NAME);
+    // Lets the desktop match the windows to the menu entry and its icon.
+    application.setDesktopFileName("org.tarnwick.Tarnwick");
     if (!ResourceLibraryExists()) {
         ShowMissingLibrary();
         return 0;

@@ -1,5 +1,6 @@
 // Draws the program's pictures and writes them as the bitmap and icon files
-// of the resource library, with the .qrc file that packs them.
+// of the resource library, and the program's icon for the desktop in the
+// sizes of the icon theme.
 #include "controls/IconFile.h"
 
 #include <QColor>
@@ -289,6 +290,23 @@ QImage BrowseFolder() {
     return OnLime(pair);
 }
 
+// The program's own picture, as the about window shows it large.
+void DrawProgram(QPainter& p) {
+    DrawBox(p);
+    DrawArrowDown(p, kGreen, 8, 8);
+}
+
+// The desktop's icon theme wants the program's picture as PNG files, one a
+// size, in the folder layout of the theme.
+void WriteProgramIcons(const QString& folder) {
+    for (int size : {16, 32, 48, 64, 128, 256}) {
+        const QString sizeFolder = QString("%1/icons/%2x%2").arg(folder).arg(size);
+        QDir().mkpath(sizeFolder);
+        const QString path = sizeFolder + "/org.tarnwick.Tarnwick.png";
+        if (!Render(DrawProgram, size).save(path, "PNG")) throw std::runtime_error("cannot write " + path.toStdString());
+    }
+}
+
 QImage Splash() {
     QImage image(398, 283, QImage::Format_RGB888);
     QPainter p(&image);
@@ -307,8 +325,7 @@ QImage Splash() {
     p.save();
     p.translate(28, 30);
     p.scale(6, 6);
-    DrawBox(p);
-    DrawArrowDown(p, kGreen, 8, 8);
+    DrawProgram(p);
     p.restore();
 
     QFont title("Liberation Sans");
@@ -354,6 +371,7 @@ int main(int argc, char** argv) {
         };
         for (const auto& [name, drawing] : bitmaps) Save(OnLime(Render(drawing, 16)), folder + "/" + name + ".bmp");
         Save(Splash(), folder + "/TARNWICK_SPLASH.bmp");
+        WriteProgramIcons(folder);
     } catch (const std::exception& error) {
         std::cerr << "make-resources: " << error.what() << '\n';
         return 1;

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the tests and the screenshots need.
+# Installs the Debian packages the build, the tests, the screenshots and the
+# Debian package of Tarnwick need.
 # Does nothing when all of them are present already.
 set -euo pipefail
 
@@ -10,6 +11,7 @@ packages=(
   libgtest-dev libgmock-dev
   xvfb xauth fonts-liberation fonts-wine fonts-dejavu-extra qt6-translations-l10n
   openbox xdotool x11-utils imagemagick desktop-file-utils appstream
+  dpkg-dev file shared-mime-info groff-base
 )
 
 missing=()
