@@ -107,13 +107,15 @@ TEST(Layering, NoModulesIncludeEachOther) {
 
 TEST(Layering, CoreModulesNeverIncludeWindows) {
     const auto modules = ReadModules();
-    const auto core = LibraryModules("tarnwick_core");
     const auto windows = LibraryModules("tarnwick_windows");
-    ASSERT_FALSE(core.empty());
     ASSERT_FALSE(windows.empty());
-    for (const auto& name : core)
-        for (const auto& target : modules.at(name).Includes)
-            EXPECT_FALSE(windows.count(target)) << name << " includes " << target;
+    for (const char* library : {"tarnwick_core", "tarnwick_audio"}) {
+        const auto core = LibraryModules(library);
+        ASSERT_FALSE(core.empty()) << library;
+        for (const auto& name : core)
+            for (const auto& target : modules.at(name).Includes)
+                EXPECT_FALSE(windows.count(target)) << name << " includes " << target;
+    }
 }
 
 TEST(Layering, PlatformAndArchiveCoreIncludeOnlyBelowThemselves) {

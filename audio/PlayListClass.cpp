@@ -1,0 +1,160 @@
+#include "audio/PlayListClass.h"
+
+#include "platform/ProfileFile.h"
+#include "platform/Streams.h"
+#include "platform/TextCodec.h"
+#include "umod/mEntryNames.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <filesystem>
+#include <sys/stat.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool StartsWithText(const std::string& text, std::string_view prefix) {
+    return text.size() >= prefix.size() && SameTextAscii(std::string_view(text).substr(0, prefix.size()), prefix);
+}
+
+bool IsAddress(const std::string& entry) {
+    return StartsWithText(entry, "http://") || StartsWithText(entry, "ftp://");
+}
+
+std::string WithSlashes(std::string path) {
+    std::replace(path.begin(), path.end(), '\\', '/');
+    return path;
+}
+
+std::string NamePart(const std::string& name) {
+    const size_t separator = name.find_last_of("\\/:");
+    return separator == std::string::npos ? name : name.substr(separator + 1);
+}
+
+std::string FolderOf(const std::string& fileName) {
+    std::error_code error;
+    fs::path full = fs::absolute(fs::path(fileName), error);
+    if (error) full = fs::path(fileName);
+    return full.parent_path().string();
+}
+
+// A missing file is no error (it reads as empty); anything but a regular
+// file, such as a pipe that would never end, is one.
+bool IsMissingOrRegular(const std::string& fileName) {
+    struct stat info {};
+    if (::stat(fileName.c_str(), &info) != 0) return errno == ENOENT;
+    return S_ISREG(info.st_mode) && static_cast<std::size_t>(info.st_size) <= TPlaylist::kMaxPlaylistBytes;
+}
+
+}  // namespace
+
+std::string TitleOfFile(const std::string& name) {
+    const std::string part = NamePart(name);
+    const size_t dot = part.rfind('.');
+    return dot == std::string::npos ? part : part.substr(0, dot);
+}
+
+std::string ExtensionOf(const std::string& name) {
+    const std::string part = NamePart(name);
+    const size_t dot = part.rfind('.');
+    return dot == std::string::npos ? std::string() : part.substr(dot);
+}
+
+void TPlaylist::Add(const std::string& file, const std::string& title) {
+    Files.push_back(file);
+    Titles.push_back(title);
+    Lengths.push_back("0");
+}
+
+std::string TPlaylist::ResolvePath(const std::string& entry) {
+    const std::string e = TrimControls(entry);
+    if (IsAddress(e)) return e;
+    if (BasePath.empty() || BasePath.back() != '/') BasePath += '/';
+    if (!e.empty() && e[0] == '/') return e;
+    if (e.size() >= 1 && e[0] == '\\' && (e.size() < 2 || e[1] != '\\')) return DriveRoot() + WithSlashes(e.substr(1));
+    // A Windows path with a drive letter stays as written: no folder of this
+    // system stands for the drive.
+    if (e.size() >= 3 && e[1] == ':' && (e[2] == '\\' || e[2] == '/')) return e;
+    return BasePath + WithSlashes(e);
+}
+
+const std::string& TPlaylist::DriveRoot() {
+    if (!FDriveRoot.empty()) return FDriveRoot;
+    fs::path root = BasePath;
+    struct stat info {};
+    if (::stat(root.c_str(), &info) != 0) return FDriveRoot = "/";
+    root = root.lexically_normal();
+    if (!root.has_filename()) root = root.parent_path();
+    for (struct stat parent {}; root.has_relative_path(); root = root.parent_path()) {
+        if (::stat(root.parent_path().c_str(), &parent) != 0 || parent.st_dev != info.st_dev) break;
+    }
+    FDriveRoot = root.string();
+    if (FDriveRoot.back() != '/') FDriveRoot += '/';
+    return FDriveRoot;
+}
+
+void TPlaylist::Begin(const std::string& fileName, bool clear) {
+    BasePath = FolderOf(fileName);
+    FDriveRoot.clear();
+    FLoaded = 0;
+    if (clear) {
+        Files.clear();
+        Titles.clear();
+        Lengths.clear();
+    }
+}
+
+bool TPlaylist::Full() const {
+    return FLoaded >= kMaxPlaylistEntries;
+}
+
+bool TPlaylist::LoadPls(const std::string& fileName, bool clear) {
+    Begin(fileName, clear);
+    if (!IsMissingOrRegular(fileName)) return false;
+    const TProfileFile pls(fileName);
+    const int count = pls.ReadListCount("playlist", "NumberOfEntries", "File");
+    for (int i = 1; i <= count; ++i) {
+        if (Full()) return false;
+        const std::string number = std::to_string(i);
+        const std::string raw = pls.ReadString("playlist", "File" + number);
+        // An entry without a file would resolve to the playlist's folder,
+        // which no player can open.
+        if (TrimControls(raw).empty()) continue;
+        Files.push_back(ResolvePath(raw));
+        Titles.push_back(pls.ReadString("playlist", "Title" + number, TitleOfFile(raw)));
+        Lengths.push_back(pls.ReadString("playlist", "Length" + number, "0"));
+        ++FLoaded;
+    }
+    return true;
+}
+
+bool TPlaylist::LoadM3u(const std::string& fileName, bool clear) {
+    Begin(fileName, clear);
+    std::string text;
+    if (!TryReadFileHead(fileName, kMaxPlaylistBytes + 1, text) || text.size() > kMaxPlaylistBytes) return false;
+    const std::vector<std::string> lines = SplitTextLines(text);
+    const std::size_t readable = std::min(lines.size(), kMaxM3uLines);
+    for (std::size_t i = 0; i < readable; ++i) {
+        const std::string& line = lines[i];
+        const std::string trimmed = TrimControls(line);
+        // A blank line names no file: it would resolve to the playlist's folder.
+        if (!trimmed.empty() && trimmed[0] != '#') {
+            if (Full()) return false;
+            Files.push_back(ResolvePath(line));
+            ++FLoaded;
+        } else if (StartsWithText(trimmed, "#EXTINF:")) {
+            const size_t comma = line.find(',');
+            Titles.push_back(comma == std::string::npos ? line : line.substr(comma + 1));
+        }
+        Lengths.push_back("0");
+    }
+    return readable == lines.size();
+}
+
+bool LoadPlaylistFile(TPlaylist& playlist, const std::string& fileName, bool clear) {
+    const std::string extension = ExtensionOf(fileName);
+    if (SameTextAscii(extension, ".pls")) return playlist.LoadPls(fileName, clear);
+    if (SameTextAscii(extension, ".m3u")) return playlist.LoadM3u(fileName, clear);
+    return false;
+}
