@@ -42,6 +42,10 @@ TWindows CreateWindows() {
     windows.frmOptions = new TfrmOptions(main);
     windows.frmPreview = new TfrmPreview([main] { return PreviewSubjectOf(*main); }, main);
     windows.frmPlayer = new TfrmPlayer(main);
+    windows.frmPlayer->SetSubject([main] {
+        const std::optional<TListItem> row = main->FirstSelectedItem();
+        return TPlayerSubject{main->UMod(), row ? row->Caption : std::string()};
+    });
     windows.frmUModInfo =
         new TfrmUModInfo([main] { return TUModInfoSubject{main->UMod(), main->CurrentUMod()}; }, main);
     windows.frmUninstall = new TfrmUninstall(main);

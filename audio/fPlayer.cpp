@@ -1,6 +1,12 @@
 #include "audio/fPlayer.h"
 
+#include "app/mErrors.h"
 #include "app/mGraphics.h"
+#include "audio/AudioObject.h"
+#include "platform/Exception.h"
+#include "platform/Paths.h"
+#include "platform/TempFolder.h"
+#include "umod/ut_umods.h"
 
 #include <QButtonGroup>
 #include <QFrame>
@@ -8,7 +14,10 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSlider>
+#include <QTimer>
 #include <QToolButton>
+#include <algorithm>
+#include <cstdio>
 
 namespace {
 
@@ -22,6 +31,18 @@ QProgressBar* Meter(QWidget* parent, int left, int top, int width, int height, Q
     bar->setStyleSheet("QProgressBar { border: 1px solid white; background: transparent; }"
                        "QProgressBar::chunk { background: rgb(89, 135, 214); }");
     return bar;
+}
+
+// A flat progress bar takes any position, clamped into its range.
+void SetPosition(QProgressBar* bar, int position) {
+    bar->setValue(std::clamp(position, bar->minimum(), bar->maximum()));
+}
+
+QTimer* PlayerTimer(QDialog* window, int intervalMs, void (TfrmPlayer::*handler)()) {
+    auto* timer = new QTimer(window);
+    timer->setInterval(intervalMs);
+    QObject::connect(timer, &QTimer::timeout, static_cast<TfrmPlayer*>(window), handler);
+    return timer;
 }
 
 }  // namespace
@@ -53,6 +74,8 @@ TfrmPlayer::TfrmPlayer(QWidget* parent) : QDialog(parent) {
         group->addButton(button);
     }
     SpeedButton1->setChecked(true);
+    connect(SpeedButton1, &QToolButton::clicked, this, &TfrmPlayer::SpeedButton1Click);
+    connect(SpeedButton2, &QToolButton::clicked, this, &TfrmPlayer::SpeedButton2Click);
     FlatProgressBar1 = Meter(FlatPanel1, 14, 25, 235, 6, Qt::Horizontal);
     ChnLeft = Meter(FlatPanel1, 2, 2, 6, 29, Qt::Vertical);
     ChnRight = Meter(FlatPanel1, 6, 2, 6, 29, Qt::Vertical);
@@ -65,9 +88,127 @@ TfrmPlayer::TfrmPlayer(QWidget* parent) : QDialog(parent) {
     TrackVol->setGeometry(32, 59, 65, 20);
     TrackVol->setRange(0, 100);
     TrackVol->setValue(100);
+    connect(TrackVol, &QSlider::valueChanged, this, &TfrmPlayer::TrackVolChanging);
     btnClose = new QPushButton(this);
     btnClose->setGeometry(240, 56, 73, 25);
     connect(btnClose, &QPushButton::clicked, this, &QDialog::reject);
+    Timer1 = PlayerTimer(this, 250, &TfrmPlayer::Timer1Timer);
+    Timer2 = PlayerTimer(this, 1000, &TfrmPlayer::Timer2Timer);
+    Timer3 = PlayerTimer(this, 33, &TfrmPlayer::Timer3Timer);
+}
+
+TfrmPlayer::~TfrmPlayer() = default;
+
+void TfrmPlayer::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    Guarded([this] { FormShow(); });
+}
+
+void TfrmPlayer::done(int result) {
+    FormClose();
+    QDialog::done(result);
+}
+
+void TfrmPlayer::FormShow() {
+    if (FSoundLibrary) {
+        const TWindowHandle mainWindow = parentWidget() ? parentWidget()->window()->effectiveWinId() : 0;
+        FPlayerAudio = std::make_unique<TAudioObject>(*FSoundLibrary, mainWindow, &FEngineTimers);
+        FPlayerAudio->SetVolume(TrackVol->value());
+        FPlayerAudio->SetGlobalVolumes(TrackVol->value());
+    }
+    const TPlayerSubject subject = FSubject ? FSubject() : TPlayerSubject{};
+    const int index = property("Tag").toInt();
+    FPreviewFile = ResolveCase(JoinEntryPath(TempFolder(), subject.Caption));
+    if (!subject.Archive || index < 0 || index >= subject.Archive->GetFileCount())
+        throw Exception("List index out of bounds (" + std::to_string(index) + ")");
+    CreateTempFolder();
+    subject.Archive->ExtractFile(index, FPreviewFile);
+    FlatProgressBar1->setValue(0);
+    if (!FPlayerAudio) {
+        lblTitle->setText(QString::fromStdString(TitleOfFile(FPreviewFile)));
+        FlatProgressBar1->setMaximum(0);
+        return;
+    }
+    FPlayerAudio->AddAndPlay(FPreviewFile);
+    lblTitle->setText(QString::fromStdString(FPlayerAudio->GetTitle(FPreviewFile)));
+    FlatProgressBar1->setMaximum(FPlayerAudio->LengthMs());
+    FElapsedMinutes = 0;
+    FElapsedSeconds = 0;
+    SetTimers(true);
+    SpeedButton1->setChecked(true);
+}
+
+void TfrmPlayer::FormClose() {
+    if (FPlayerAudio) FPlayerAudio->Stop();
+    FPlayerAudio.reset();
+    // A file still in use stays until TempFolder goes at exit.
+    if (!FPreviewFile.empty()) std::remove(FPreviewFile.c_str());
+    SetTimers(false);
+    lblTime->setText("00:00");
+}
+
+void TfrmPlayer::SetTimers(bool running) {
+    for (QTimer* timer : {Timer1, Timer2, Timer3}) {
+        if (running)
+            timer->start();
+        else
+            timer->stop();
+    }
+}
+
+void TfrmPlayer::ResetTime() {
+    lblTime->setText("00:00");
+    FElapsedMinutes = 0;
+    FElapsedSeconds = 0;
+}
+
+void TfrmPlayer::SpeedButton1Click() {
+    SpeedButton1->setChecked(true);
+    ResetTime();
+    if (!FPlayerAudio) return;
+    FPlayerAudio->Play(FPreviewFile);
+    SetTimers(true);
+}
+
+void TfrmPlayer::SpeedButton2Click() {
+    SpeedButton2->setChecked(true);
+    if (FPlayerAudio) FPlayerAudio->Stop();
+    ResetTime();
+    for (QProgressBar* bar : {ChnLeft, ChnRight, FlatProgressBar1}) SetPosition(bar, 0);
+    SetTimers(false);
+}
+
+void TfrmPlayer::Timer1Timer() {
+    if (!FPlayerAudio) return;
+    SetPosition(FlatProgressBar1, FPlayerAudio->PositionMs());
+    if (FPlayerAudio->GetState() == esStopped) ResetTime();
+    if (FPlayerAudio->GetState() == esEnded) {
+        ResetTime();
+        FPlayerAudio->PlayNext();
+    }
+}
+
+void TfrmPlayer::Timer2Timer() {
+    if (FElapsedSeconds == 59) {
+        FElapsedSeconds = 0;
+        ++FElapsedMinutes;
+    } else {
+        ++FElapsedSeconds;
+    }
+    lblTime->setText(QString::asprintf("%02d:%02d", FElapsedMinutes, FElapsedSeconds));
+}
+
+void TfrmPlayer::Timer3Timer() {
+    if (!FPlayerAudio) return;
+    const auto [left, right] = FPlayerAudio->GetLevels();
+    SetPosition(ChnLeft, left);
+    SetPosition(ChnRight, right);
+}
+
+void TfrmPlayer::TrackVolChanging(int position) {
+    if (!FPlayerAudio) return;
+    FPlayerAudio->SetVolume(position);
+    FPlayerAudio->SetGlobalVolumes(position);
 }
 
 

@@ -1,0 +1,9 @@
+#pragma once
+
+#include "audio/EngineTimer.h"
+
+// The audio engine's timers as Qt timers of the user-interface thread.
+class TQtEngineTimers : public TEngineTimerFactory {
+public:
+    std::unique_ptr<TEngineTimer> StartTimer(int intervalMs, std::function<void()> tick) override;
+};
