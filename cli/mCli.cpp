@@ -2,6 +2,7 @@
 
 #include "app/mFunctions.h"
 #include "app/mLanguage.h"
+#include "audio/PlayListClass.h"
 #include "browser/mTree.h"
 #include "cli/mJson.h"
 #include "install/mGames.h"
@@ -16,6 +17,7 @@
 #include "umod/ut_umods.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <exception>
 #include <filesystem>
 #include <set>
@@ -58,9 +60,11 @@ const char* const kUsage =
     "                       program\n"
     "                       A GAMEFOLDER with a drive (C:\\Games\\UT2004) is found\n"
     "                       through $WINEPREFIX, else ~/.wine.\n"
+    "  playlist FILE        the files of a .pls or .m3u playlist, one a line,\n"
+    "                       resolved against the playlist's folder\n"
     "\n"
     "Options:\n"
-    "  --json               list, info and games in JSON\n"
+    "  --json               list, info, games and playlist in JSON\n"
     "  --no-manifest        extract: leave out System\\Manifest.ini and .int\n"
     "  --log                extract: append to TarnwickLog.twlog in DEST\n"
     "  --quiet              extract: no line per written file\n"
@@ -419,6 +423,37 @@ int RunUninstall(const TCommandLine& line, std::ostream& out) {
     return RunSetup(UninstallCommand(TrimControls(line.Operands[0]), "", TrimControls(line.Operands[1])), line, out);
 }
 
+void PrintJsonList(const char* key, const std::vector<std::string>& items, std::ostream& out) {
+    out << ' ' << JsonString(key) << ": [";
+    for (size_t i = 0; i < items.size(); ++i) out << (i ? ", " : "") << JsonString(DisplayText(items[i]));
+    out << ']';
+}
+
+int RunPlaylist(const TCommandLine& line, std::ostream& out) {
+    const std::string& file = line.Operands[0];
+    const std::string extension = LowerAscii(ExtensionOf(file));
+    if (extension != ".pls" && extension != ".m3u") throw Exception("Not a playlist (.pls or .m3u): " + file);
+    struct stat info {};
+    if (::stat(file.c_str(), &info) != 0) RaiseFileError("Cannot open file", file, errno);
+    TPlaylist playlist;
+    if (!LoadPlaylistFile(playlist, file, true))
+        throw Exception("Cannot read playlist \"" + file + "\": no regular file, or more than " +
+                        std::to_string(TPlaylist::kMaxPlaylistBytes) + " bytes or " +
+                        std::to_string(TPlaylist::kMaxPlaylistEntries) + " entries");
+    if (!line.Has("--json")) {
+        for (const std::string& entry : playlist.GetFiles()) out << entry << '\n';
+        return 0;
+    }
+    out << "{\n";
+    PrintJsonList("Files", playlist.GetFiles(), out);
+    out << ",\n";
+    PrintJsonList("Titles", playlist.GetTitles(), out);
+    out << ",\n";
+    PrintJsonList("Lengths", playlist.GetLengths(), out);
+    out << "\n}\n";
+    return 0;
+}
+
 const std::vector<TCommand>& Commands() {
     static const std::vector<TCommand> commands = {
         {"list", 1, false, {"--json"}, RunList},
@@ -432,6 +467,7 @@ const std::vector<TCommand>& Commands() {
         {"products", 1, false, {}, RunProducts},
         {"install", 2, false, {"--wait"}, RunInstall},
         {"uninstall", 2, false, {"--wait"}, RunUninstall},
+        {"playlist", 1, false, {"--json"}, RunPlaylist},
     };
     return commands;
 }

@@ -345,4 +345,26 @@ TEST_F(CliGames, AMissingSetupProgramIsAnError) {
                   ", was not found on PATH\n");
 }
 
+TEST(CliPlaylist, PrintsTheFilesOrAllThreeListsInJson) {
+    TTestFolder folder;
+    WriteBytes(folder / "list.pls",
+               "[playlist]\nNumberOfEntries=2\nFile1=sub\\a.mp3\nTitle1=Song \"A\"\nLength1=61\n"
+               "File2=http://r.example/live\n");
+    const TRun run = Cli({"playlist", folder / "list.pls"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, folder / "sub/a.mp3" + "\nhttp://r.example/live\n");
+    const TRun json = Cli({"playlist", "--json", folder / "list.pls"});
+    EXPECT_EQ(json.out, "{\n \"Files\": [\"" + folder / "sub/a.mp3" +
+                            "\", \"http://r.example/live\"],\n \"Titles\": [\"Song \\\"A\\\"\", \"live\"],\n"
+                            " \"Lengths\": [\"61\", \"0\"]\n}\n");
+
+    WriteBytes(folder / "list.M3U", "#EXTM3U\nb.ogg");
+    EXPECT_EQ(Cli({"playlist", folder / "list.M3U"}).out, folder / "b.ogg" + "\n");
+    const TRun missing = Cli({"playlist", folder / "missing.m3u"});
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_THAT(missing.err, HasSubstr("Cannot open file"));
+    EXPECT_EQ(Cli({"playlist", folder / "list.txt"}).status, 1);
+    EXPECT_EQ(Cli({"playlist"}).status, 2);
+}
+
 }  // namespace
