@@ -64,15 +64,13 @@ public:
     const std::vector<std::string>& GetDevices() const { return Devices; }
     virtual std::string FileFilter() const;
 
-protected:
-    TSoundLibrary& Library;
-
 private:
     void CreateEqualizer();
     void ApplyEqualizer();
     void FreeChannel();
     int Milliseconds(std::uint64_t bytes);
 
+    TSoundLibrary& Library;
     TSoundHandle Channel = 0;
     int OutputRate = 44100;
     TEngineState State = esStopped;

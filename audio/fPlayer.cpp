@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QSlider>
 #include <QTimer>
 #include <QToolButton>
@@ -101,7 +102,8 @@ TfrmPlayer::~TfrmPlayer() = default;
 
 void TfrmPlayer::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    Guarded([this] { FormShow(); });
+    // A window restored from the task bar is shown again, but not opened.
+    if (!event->spontaneous()) Guarded([this] { FormShow(); });
 }
 
 void TfrmPlayer::done(int result) {
