@@ -39,6 +39,12 @@ void SetPosition(QProgressBar* bar, int position) {
     bar->setValue(std::clamp(position, bar->minimum(), bar->maximum()));
 }
 
+// A Qt progress bar of range 0..0 shows a busy animation; an empty bar is
+// what a file without a length should show.
+void SetLength(QProgressBar* bar, int milliseconds) {
+    bar->setMaximum(std::max(milliseconds, 1));
+}
+
 QTimer* PlayerTimer(QDialog* window, int intervalMs, void (TfrmPlayer::*handler)()) {
     auto* timer = new QTimer(window);
     timer->setInterval(intervalMs);
@@ -128,12 +134,12 @@ void TfrmPlayer::FormShow() {
     FlatProgressBar1->setValue(0);
     if (!FPlayerAudio) {
         lblTitle->setText(QString::fromStdString(TitleOfFile(FPreviewFile)));
-        FlatProgressBar1->setMaximum(0);
+        SetLength(FlatProgressBar1, 0);
         return;
     }
     FPlayerAudio->AddAndPlay(FPreviewFile);
     lblTitle->setText(QString::fromStdString(FPlayerAudio->GetTitle(FPreviewFile)));
-    FlatProgressBar1->setMaximum(FPlayerAudio->LengthMs());
+    SetLength(FlatProgressBar1, FPlayerAudio->LengthMs());
     FElapsedMinutes = 0;
     FElapsedSeconds = 0;
     SetTimers(true);

@@ -141,6 +141,8 @@ TEST_F(Player, WithoutASoundLibraryItShowsTheTitleAndPlaysNothing) {
     FWindow.show();
     EXPECT_FALSE(FWindow.PlayerAudio());
     EXPECT_EQ(FWindow.lblTitle->text(), "Intro");
+    EXPECT_EQ(FWindow.FlatProgressBar1->value(), 0);
+    EXPECT_EQ(FWindow.FlatProgressBar1->maximum(), 1);  // empty, not busy
     EXPECT_TRUE(PathExists(Extracted()));
     QTest::mouseClick(FWindow.SpeedButton1, Qt::LeftButton);
     FWindow.Timer1Timer();
