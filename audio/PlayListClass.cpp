@@ -72,7 +72,7 @@ std::string TPlaylist::ResolvePath(const std::string& entry) {
     if (IsAddress(e)) return e;
     if (BasePath.empty() || BasePath.back() != '/') BasePath += '/';
     if (!e.empty() && e[0] == '/') return e;
-    if (e.size() >= 1 && e[0] == '\\' && (e.size() < 2 || e[1] != '\\')) return DriveRoot() + WithSlashes(e.substr(1));
+    if (!e.empty() && e[0] == '\\' && (e.size() < 2 || e[1] != '\\')) return DriveRoot() + WithSlashes(e.substr(1));
     // A Windows path with a drive letter stays as written: no folder of this
     // system stands for the drive.
     if (e.size() >= 3 && e[1] == ':' && (e[2] == '\\' || e[2] == '/')) return e;

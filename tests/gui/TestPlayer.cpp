@@ -136,6 +136,18 @@ TEST_F(Player, AnErrorWhileOpeningIsShownAndNothingPlays) {
     EXPECT_FALSE(FWindow.PlayerAudio());
 }
 
+TEST_F(Player, AFileTheLibraryCannotOpenStaysStoppedAtZero) {
+    FSound.MusicHandle = 0;
+    FWindow.show();
+    EXPECT_EQ(FWindow.lblTitle->text(), "Intro");
+    EXPECT_EQ(FWindow.PlayerAudio()->GetState(), esStopped);
+    FWindow.Timer2Timer();
+    FWindow.Timer1Timer();
+    EXPECT_EQ(FWindow.lblTime->text(), "00:00");
+    EXPECT_EQ(FSound.CallsTo("MusicLoad").size(), 1u);
+    FWindow.reject();
+}
+
 TEST_F(Player, WithoutASoundLibraryItShowsTheTitleAndPlaysNothing) {
     FWindow.SetSoundLibrary(nullptr);
     FWindow.show();
