@@ -6,6 +6,7 @@
 #include "browser/mTree.h"
 #include "cli/mJson.h"
 #include "install/mGames.h"
+#include "install/mNativeInstall.h"
 #include "install/mProducts.h"
 #include "install/mSetup.h"
 #include "platform/Exception.h"
@@ -71,6 +72,9 @@ const char* const kUsage =
     "  --force              extract: also entries whose data overlap (see check)\n"
     "  --wait               install, uninstall: wait for the setup program and\n"
     "                       exit with its exit status\n"
+    "  --native             install, uninstall: do it without the setup program,\n"
+    "                       for a native game folder; prints each file written\n"
+    "                       or removed and each ini edit\n"
     "  --help               this text\n"
     "  --version            the version\n";
 
@@ -415,11 +419,37 @@ int RunSetup(const TSetupCommand& command, const TCommandLine& line, std::ostrea
     return status;
 }
 
+// Prints each file and ini edit as it takes effect.
+class TCliNativeProgress : public TNativeProgress {
+public:
+    explicit TCliNativeProgress(std::ostream& out) : FOut(out) {}
+    void Written(const std::string& name) override { FOut << "Written " << DisplayText(name) << '\n'; }
+    void Removed(const std::string& name) override { FOut << "Removed " << DisplayText(name) << '\n'; }
+    void IniEdited(const std::string& edit) override { FOut << "Ini " << DisplayText(edit) << '\n'; }
+
+private:
+    std::ostream& FOut;
+};
+
 int RunInstall(const TCommandLine& line, std::ostream& out) {
+    if (line.Has("--native")) {
+        const TUMOD archive = OpenArchive(line.Operands[0]);
+        TCliNativeProgress progress(out);
+        const std::string product = NativeInstall(archive, line.Operands[1], progress);
+        out << "Installed " << DisplayText(product) << '\n';
+        return 0;
+    }
     return RunSetup(InstallCommand(line.Operands[1], "", line.Operands[0]), line, out);
 }
 
 int RunUninstall(const TCommandLine& line, std::ostream& out) {
+    if (line.Has("--native")) {
+        const std::string product = TrimControls(line.Operands[1]);
+        TCliNativeProgress progress(out);
+        NativeUninstall(TrimControls(line.Operands[0]), product, progress);
+        out << "Removed " << DisplayText(product) << '\n';
+        return 0;
+    }
     return RunSetup(UninstallCommand(TrimControls(line.Operands[0]), "", TrimControls(line.Operands[1])), line, out);
 }
 
@@ -465,8 +495,8 @@ const std::vector<TCommand>& Commands() {
         {"ls", 2, false, {}, RunLs},
         {"games", 0, false, {"--json"}, RunGames},
         {"products", 1, false, {}, RunProducts},
-        {"install", 2, false, {"--wait"}, RunInstall},
-        {"uninstall", 2, false, {"--wait"}, RunUninstall},
+        {"install", 2, false, {"--wait", "--native"}, RunInstall},
+        {"uninstall", 2, false, {"--wait", "--native"}, RunUninstall},
         {"playlist", 1, false, {"--json"}, RunPlaylist},
     };
     return commands;

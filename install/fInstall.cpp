@@ -2,7 +2,10 @@
 
 #include "app/mFunctions.h"
 #include "app/mGraphics.h"
+#include "install/mGames.h"
+#include "install/mNativeDialogs.h"
 #include "install/mSetup.h"
+#include "platform/WinePrefix.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -139,7 +142,16 @@ void TfrmInstall::Button2Click() {
     const TGameList& games = ProgramValues().Games;
     if (index >= 0 && static_cast<size_t>(index) < games.Count()) {
         const TGameEntry& game = games[static_cast<size_t>(index)];
-        WinExec(InstallCommand(game.Folder, game.Prefix, FCurrentUMod().toStdString()));
+        const std::string archive = FCurrentUMod().toStdString();
+        Button2->setEnabled(false);
+        accept();
+        // A native game has no setup program to hand the archive to: it is
+        // installed here instead.
+        if (IsGameFolder(game.Folder, game.Prefix))
+            WinExec(InstallCommand(game.Folder, game.Prefix, archive));
+        else
+            InstallNativelyWithProgress(parentWidget(), archive, ResolveGamePath(game.Folder, game.Prefix));
+        return;
     }
     Button2->setEnabled(false);
     accept();

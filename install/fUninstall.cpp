@@ -3,7 +3,10 @@
 #include "app/mDialogs.h"
 #include "app/mFunctions.h"
 #include "browser/mTree.h"
+#include "install/mGames.h"
+#include "install/mNativeDialogs.h"
 #include "install/mProducts.h"
+#include "platform/WinePrefix.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -120,6 +123,11 @@ void TfrmUninstall::lstModsSelectItem(const QItemSelection& selected) {
 }
 
 void TfrmUninstall::btnDeinstallClick() {
-    WinExec(FUninstallCommand);
     accept();
+    // Without a setup program the product is removed here.
+    if (IsGameFolder(FGameFolder, FGamePrefix))
+        WinExec(FUninstallCommand);
+    else
+        UninstallNativelyWithProgress(parentWidget(), ResolveGamePath(FGameFolder, FGamePrefix),
+                                      FUninstallCommand.Subject);
 }

@@ -1,0 +1,11 @@
+#pragma once
+
+#include <string>
+
+class QWidget;
+
+// Native installation and removal from the windows: a progress window while
+// they run, then a message with the result (or the error, nothing changed).
+// The game folder is a native one (already resolved through its prefix).
+void InstallNativelyWithProgress(QWidget* parent, const std::string& archivePath, const std::string& gameFolder);
+void UninstallNativelyWithProgress(QWidget* parent, const std::string& gameFolder, const std::string& product);
