@@ -50,7 +50,12 @@ TIniLines TIniLines::FromBytes(const std::string& bytes) {
     ini.FUtf16 = mark == "\xFF\xFE" || mark == "\xFE\xFF";
     ini.FBigEndian = mark == "\xFE\xFF";
     ini.FLines = ManifestLines(bytes);
-    ini.FBareLineFeeds = bytes.find("\r\n") == npos && bytes.find('\n') != npos;
+    // The line ends as the file's encoding spells them.
+    const std::string crLf = !ini.FUtf16      ? "\r\n"
+                             : ini.FBigEndian ? std::string("\0\r\0\n", 4)
+                                              : std::string("\r\0\n\0", 4);
+    const std::string lf = !ini.FUtf16 ? "\n" : ini.FBigEndian ? std::string("\0\n", 2) : std::string("\n\0", 2);
+    ini.FBareLineFeeds = bytes.find(crLf) == npos && bytes.find(lf) != npos;
     return ini;
 }
 

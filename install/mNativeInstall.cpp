@@ -164,9 +164,7 @@ private:
 class TCommitReport {
 public:
     TCommitReport(TNativeProgress& progress, const TIniFiles& ini) : FProgress(progress), FIni(ini) {}
-    void File(const std::string& native, const std::string& name, bool removed) {
-        FNames[native] = {name, removed};
-    }
+    void File(const std::string& native, const std::string& name, bool removed) { FNames[native] = {name, removed}; }
     void operator()(const std::string& native) {
         auto found = FNames.find(native);
         if (found != FNames.end()) {
@@ -236,8 +234,7 @@ std::vector<int> EntriesToInstall(const TUMOD& archive, const TUmodManifest& mod
 }
 
 std::vector<std::string> RecordLines(const std::string& caption, const TUmodManifest& mod,
-                                     const std::vector<std::string>& files,
-                                     const std::vector<std::string>& iniLines) {
+                                     const std::vector<std::string>& files, const std::vector<std::string>& iniLines) {
     std::vector<std::string> lines;
     if (!caption.empty()) lines.push_back("Caption=" + caption);
     if (!mod.Version.empty()) lines.push_back("Version=" + mod.Version);
@@ -292,7 +289,8 @@ void TakeBackIniEdits(const TIniLines& game, const std::string& product, TIniFil
     std::map<std::string, std::string> before;  // "file,Section.Key" -> value
     for (const std::string& text : game.Values(product, "IniBefore")) {
         TIniEdit edit;
-        if (ParseIniEdit(text, false, edit)) before[NameKey(edit.File + "," + edit.Section + "." + edit.Key)] = edit.Value;
+        if (ParseIniEdit(text, false, edit))
+            before[NameKey(edit.File + "," + edit.Section + "." + edit.Key)] = edit.Value;
     }
     for (const auto& [key, text] : game.Pairs(product)) {
         const bool add = SameTextAscii(key, "AddIni");
@@ -347,7 +345,8 @@ std::string ItemField(const std::string& item, const std::string& field) {
         if (end == std::string::npos) end = inner.size();
         std::string key, value;
         if (SplitKeyLine(inner.substr(start, end - start), key, value) && SameTextAscii(key, field)) {
-            if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = value.substr(1, value.size() - 2);
+            if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
+                value = value.substr(1, value.size() - 2);
             return value;
         }
         start = end + 1;
@@ -382,7 +381,8 @@ TUmodManifest ParseUmodManifest(const TIniLines& manifest) {
     mod.Version = manifest.FirstValue("Setup", "Version").value_or("");
     for (const std::string& section : manifest.Values("Setup", "Requires")) {
         const std::string product = manifest.FirstValue(section, "Product").value_or("");
-        if (!product.empty()) mod.Requirements.push_back({product, manifest.FirstValue(section, "Version").value_or("")});
+        if (!product.empty())
+            mod.Requirements.push_back({product, manifest.FirstValue(section, "Version").value_or("")});
     }
     for (const std::string& group : manifest.Values("Setup", "Group")) {
         if (IsTrue(manifest.FirstValue(group, "Optional").value_or("")) &&
@@ -452,8 +452,7 @@ std::string NativeInstall(const TUMOD& archive, const std::string& gameFolder, T
             iniRecord.push_back(key + "=" + value);
     game.AddValue("Setup", "Group", mod.Product);
     game.RemoveSection(mod.Product);
-    game.AppendSection(mod.Product,
-                       RecordLines(archive.GetManifestInfo()[mfLocalProduct], mod, recorded, iniRecord));
+    game.AppendSection(mod.Product, RecordLines(archive.GetManifestInfo()[mfLocalProduct], mod, recorded, iniRecord));
 
     TFileTransaction transaction(paths.Journal);
     TCommitReport report(progress, iniFiles);

@@ -74,7 +74,8 @@ bool Exists(const std::string& path) {
 std::vector<std::string> ReadFields(int handle) {
     std::string bytes;
     char buffer[4096];
-    for (ssize_t got; (got = ::read(handle, buffer, sizeof buffer)) > 0;) bytes.append(buffer, static_cast<size_t>(got));
+    for (ssize_t got; (got = ::read(handle, buffer, sizeof buffer)) > 0;)
+        bytes.append(buffer, static_cast<size_t>(got));
     std::vector<std::string> fields;
     size_t start = 0;
     for (size_t end; (end = bytes.find('\0', start)) != std::string::npos; start = end + 1)
@@ -127,6 +128,10 @@ void TFileTransaction::Record(const std::string& bytes) {
 }
 
 void TFileTransaction::StageFile(const std::string& target, const std::function<void(TOutputStream&)>& write) {
+    struct stat existing {};
+    // Found now, not half way through the renames.
+    if (::lstat(target.c_str(), &existing) == 0 && S_ISDIR(existing.st_mode))
+        throw Exception("Cannot replace the folder " + target + " with a file.");
     const std::string temporary =
         target + ".tarnwick-" + std::to_string(::getpid()) + "-" + std::to_string(++FCount) + ".tmp";
     Record(Field(std::string(1, kStaged)) + Field(temporary));
@@ -136,7 +141,6 @@ void TFileTransaction::StageFile(const std::string& target, const std::function<
     try {
         TFileOutput output(handle, temporary);
         write(output);
-        struct stat existing {};
         // A replaced file keeps its permissions.
         if (::stat(target.c_str(), &existing) == 0) ::fchmod(handle, existing.st_mode & 07777);
         if (::fsync(handle) != 0) RaiseFileError("Cannot write file", temporary, errno);

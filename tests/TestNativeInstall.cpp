@@ -3,6 +3,8 @@
 #include "fixtures/UmodWriter.h"
 #include "install/mNativeInstall.h"
 #include "install/mProducts.h"
+#include "platform/Exception.h"
+#include "platform/FileTransaction.h"
 #include "umod/ut_umods.h"
 
 #include <csignal>
@@ -103,13 +105,13 @@ protected:
         return {};
     }
     std::string MyMod() {
-        return Archive(ModManifest("MyMod", {"Requires=UTRequirement", "Group=MyModGroup"},
-                                   {"[UTRequirement]", "Product=UnrealTournament", "Version=436", "[MyModGroup]",
-                                    "File=(Src=System\\MyMod.u,Master=System\\MyMod.u,Size=3)",
-                                    "Copy=(Src=Maps\\DM-Test.unr)",
-                                    "AddIni=UnrealTournament.ini,Engine.GameEngine.ServerPackages=MyMod",
-                                    "Ini=UnrealTournament.ini,Engine.GameEngine.CacheSizeMegs=64"}),
-                       {{"System\\MyMod.u", "mod"}, {"Maps\\DM-Test.unr", "map"}});
+        return Archive(
+            ModManifest("MyMod", {"Requires=UTRequirement", "Group=MyModGroup"},
+                        {"[UTRequirement]", "Product=UnrealTournament", "Version=436", "[MyModGroup]",
+                         "File=(Src=System\\MyMod.u,Master=System\\MyMod.u,Size=3)", "Copy=(Src=Maps\\DM-Test.unr)",
+                         "AddIni=UnrealTournament.ini,Engine.GameEngine.ServerPackages=MyMod",
+                         "Ini=UnrealTournament.ini,Engine.GameEngine.CacheSizeMegs=64"}),
+            {{"System\\MyMod.u", "mod"}, {"Maps\\DM-Test.unr", "map"}});
     }
 
     TTestFolder FFolder;
@@ -128,13 +130,26 @@ TEST_F(NativeGame, CopiesTheFilesEditsTheIniOnceAndRecordsTheProduct) {
     Install(archive);  // again: no value twice
     EXPECT_EQ(ReadBytes(FGame + "/System/UnrealTournament.ini"),
               ManifestText({"[Engine.GameEngine]", "CacheSizeMegs=64", "ServerPackages=SoldierSkins",
-                            "ServerPackages=CommandoSkins", "ServerPackages=MyMod", "ServerActors=IpDrv.UdpBeacon",
-                            "", "[Engine.Player]", "ConfiguredInternetSpeed=20000"}));
+                            "ServerPackages=CommandoSkins", "ServerPackages=MyMod", "ServerActors=IpDrv.UdpBeacon", "",
+                            "[Engine.Player]", "ConfiguredInternetSpeed=20000"}));
     EXPECT_EQ(ReadBytes(FGame + "/System/Manifest.ini"),
-              ManifestText({"[Setup]", "MasterProduct=UnrealTournament", "Group=SetupGroup",
-                            "Group=UnrealTournament", "Group=MyMod", "", "[UnrealTournament]", "Caption=UT",
-                            "Version=469", "File=System\\Engine.u", "", "[MyMod]", "Caption=The Mod", "Version=100",
-                            "Requires=UnrealTournament", "File=System\\MyMod.u", "File=Maps\\DM-Test.unr",
+              ManifestText({"[Setup]",
+                            "MasterProduct=UnrealTournament",
+                            "Group=SetupGroup",
+                            "Group=UnrealTournament",
+                            "Group=MyMod",
+                            "",
+                            "[UnrealTournament]",
+                            "Caption=UT",
+                            "Version=469",
+                            "File=System\\Engine.u",
+                            "",
+                            "[MyMod]",
+                            "Caption=The Mod",
+                            "Version=100",
+                            "Requires=UnrealTournament",
+                            "File=System\\MyMod.u",
+                            "File=Maps\\DM-Test.unr",
                             "AddIni=UnrealTournament.ini,Engine.GameEngine.ServerPackages=MyMod",
                             "Ini=UnrealTournament.ini,Engine.GameEngine.CacheSizeMegs=64",
                             "IniBefore=UnrealTournament.ini,Engine.GameEngine.CacheSizeMegs=4"}));
@@ -147,10 +162,9 @@ TEST_F(NativeGame, RemovalLeavesTheGameAsItWas) {
     FProgress.Lines.clear();
     NativeUninstall(FGame, "MyMod", FProgress);
     EXPECT_EQ(Files(FGame), before);
-    EXPECT_THAT(FProgress.Lines,
-                ElementsAre("R System\\MyMod.u", "R Maps\\DM-Test.unr",
-                            "I UnrealTournament.ini [Engine.GameEngine] ServerPackages=MyMod removed",
-                            "I UnrealTournament.ini [Engine.GameEngine] CacheSizeMegs=4 restored"));
+    EXPECT_THAT(FProgress.Lines, ElementsAre("R System\\MyMod.u", "R Maps\\DM-Test.unr",
+                                             "I UnrealTournament.ini [Engine.GameEngine] ServerPackages=MyMod removed",
+                                             "I UnrealTournament.ini [Engine.GameEngine] CacheSizeMegs=4 restored"));
     EXPECT_THROW(NativeUninstall(FGame, "MyMod", FProgress), std::exception);
 }
 
@@ -161,7 +175,8 @@ struct RequirementCase {
 
 const RequirementCase kRequirementCases[] = {
     {{"Product=UTBonusPack4", "Version=100"}, "requires \"UTBonusPack4\", which is not installed"},
-    {{"Product=UnrealTournament", "Version=470"}, "requires \"UnrealTournament\" version 470 or later; the game has version 469"},
+    {{"Product=UnrealTournament", "Version=470"},
+     "requires \"UnrealTournament\" version 470 or later; the game has version 469"},
     {{"Product=UnrealTournament", "Version=469"}, ""},
     {{"Product=UnrealTournament"}, ""},
 };
@@ -172,9 +187,9 @@ TEST_F(NativeGame, RefusesAnUnmetRequirementNamingIt) {
         std::vector<std::string> sections = {"[Needs]"};
         sections.insert(sections.end(), c.requirement.begin(), c.requirement.end());
         sections.insert(sections.end(), {"[Files]", "File=(Src=System\\Req.u)"});
-        const std::string archive = Archive(ModManifest("Req" + std::to_string(++n), {"Requires=Needs", "Group=Files"},
-                                                        sections),
-                                            {{"System\\Req.u", "r"}});
+        const std::string archive =
+            Archive(ModManifest("Req" + std::to_string(++n), {"Requires=Needs", "Group=Files"}, sections),
+                    {{"System\\Req.u", "r"}});
         if (*c.message)
             EXPECT_THAT(Refusal(archive), HasSubstr(c.message));
         else
@@ -203,8 +218,15 @@ TEST_F(NativeGame, AFileAnotherProductListsStays) {
 }
 
 TEST_F(NativeGame, WildcardsTakeEveryMatchingEntryButNeverTheGamesManifest) {
-    Install(Archive(ModManifest("Skins", {"Group=Files"}, {"[Files]", "Copy=(Src=Textures\\*.utx)", "File=(Src=System\\Sk?ns.u)"}),
-                    {{"Textures\\A.utx", "a"}, {"textures\\B.UTX", "b"}, {"Textures\\C.txt", "c"}, {"System\\Skins.u", "s"}}));
+    Install(Archive(ModManifest("Skins", {"Group=Files", "Group=Extras"},
+                                {"[Files]", "Copy=(Src=Textures\\*.utx)", "File=(Src=System\\Sk?ns.u)", "[Extras]",
+                                 "Optional=True", "Selected=False", "File=(Src=Help\\Extra.txt)"}),
+                    {{"Textures\\A.utx", "a"},
+                     {"textures\\B.UTX", "b"},
+                     {"Textures\\C.txt", "c"},
+                     {"System\\Skins.u", "s"},
+                     {"Help\\Extra.txt", "e"}}));
+    EXPECT_FALSE(PathExists(FGame + "/Help"));  // a group left for the user to choose
     EXPECT_EQ(ReadBytes(FGame + "/Textures/A.utx"), "a");
     EXPECT_EQ(ReadBytes(FGame + "/Textures/B.UTX"), "b");
     EXPECT_FALSE(PathExists(FGame + "/Textures/C.txt"));
@@ -247,6 +269,33 @@ TEST_F(NativeGame, RefusesARecordThatNamesFilesOutsideTheGame) {
     EXPECT_EQ(ReadBytes(FFolder / "outside.txt"), "keep");
     EXPECT_EQ(ReadBytes(FGame + "/System/Engine.u"), "engine");
     EXPECT_THROW(NativeUninstall(FGame, "UnrealTournament", FProgress), std::exception);
+}
+
+TEST_F(NativeGame, KeepsAUtf16ManifestInItsForm) {
+    std::string utf16 = "\xFF\xFE";
+    for (char c : kGameManifest) utf16 += std::string{c, '\0'};
+    WriteBytes(FGame + "/System/Manifest.ini", utf16);
+    Install(MyMod());
+    EXPECT_EQ(ReadBytes(FGame + "/System/Manifest.ini").substr(0, 4), std::string("\xFF\xFE[\0", 4));
+    EXPECT_THAT(ReadGameProducts(FGame, "").Captions, ElementsAre("SetupGroup", "UnrealTournament", "MyMod"));
+    NativeUninstall(FGame, "MyMod", FProgress);
+    EXPECT_EQ(ReadBytes(FGame + "/System/Manifest.ini"), utf16);
+}
+
+TEST_F(NativeGame, AFolderInTheWayRefusesTheInstallationBeforeAnyRename) {
+    fs::create_directories(FGame + "/System/MyMod.u");
+    const auto before = Files(FGame);
+    EXPECT_THAT(Refusal(MyMod()), HasSubstr("Cannot replace the folder"));
+    EXPECT_EQ(Files(FGame), before);
+    EXPECT_FALSE(PathExists(FGame + "/System/.tarnwick-transaction"));
+}
+
+TEST_F(NativeGame, TwoRunsOnOneGameAtOnceAreRefused) {
+    const std::string journal = FGame + "/System/.tarnwick-transaction";
+    TFileTransaction running(journal);
+    running.StageBytes(FGame + "/System/New.u", "new");
+    EXPECT_THROW(TFileTransaction second(journal), Exception);
+    EXPECT_THAT(Refusal(MyMod()), HasSubstr("Another installation into this game is under way"));
 }
 
 TEST_F(NativeGame, EditsThePerUserIniWhereTheNativeBuildKeepsIt) {

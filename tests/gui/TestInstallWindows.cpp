@@ -263,4 +263,62 @@ TEST_F(UninstallDialog, FindsAWindowsFolderThroughTheGamesPrefix) {
     EXPECT_EQ(Rows(), QStringList({"Bonus Pack"}));
 }
 
+// A native game: no setup program, so both windows do the work themselves.
+class NativeWindows : public UninstallDialog {
+protected:
+    void SetUp() override {
+        UninstallDialog::SetUp();
+        fs::create_directories(FNative + "/System");
+        WriteBytes(FNative + "/System/Manifest.ini",
+                   "[Setup]\r\nMasterProduct=UnrealTournament\r\nGroup=UnrealTournament\r\n"
+                   "[UnrealTournament]\r\nVersion=469\r\n");
+        ProgramValues().Games.AddGame("Native", FNative);
+    }
+    void WriteArchive(const std::string& requiredVersion) {
+        TUmodWriter writer;
+        writer.Add("System\\Manifest.ini",
+                   ManifestText({"[Setup]", "Product=MyMod", "Requires=Needs", "Group=Files", "[Needs]",
+                                 "Product=UnrealTournament", "Version=" + requiredVersion, "[Files]",
+                                 "File=(Src=System\\MyMod.u)"}));
+        writer.Add("System\\MyMod.u", "mod");
+        writer.Save(FArchive);
+    }
+    TShownBox Install() {
+        FInstall.show();
+        Choose(FInstall.GameListBox, 0);
+        return CloseMessageBoxOf([&] { QTest::mouseClick(FInstall.Button2, Qt::LeftButton); });
+    }
+
+    const std::string FNative = FFolder / "Native Game";
+    const std::string FArchive = FFolder / "mod.umod";
+    TfrmInstall FInstall{[this] { return QString::fromStdString(FArchive); }};
+};
+
+TEST_F(NativeWindows, InstallAndRemoveWithoutASetupProgramAndSaySo) {
+    WriteArchive("436");
+    const TShownBox installed = Install();
+    EXPECT_EQ(installed.Text, "\"MyMod\" was installed.");
+    EXPECT_EQ(installed.Icon, QMessageBox::Information);
+    EXPECT_EQ(ReadBytes(FNative + "/System/MyMod.u"), "mod");
+    EXPECT_FALSE(FInstall.isVisible());
+
+    FDialog.show();
+    Choose(FDialog.cmbGames, 0);
+    EXPECT_EQ(Rows(), QStringList({"UnrealTournament", "MyMod"}));
+    SelectRow(1);
+    const TShownBox removed = CloseMessageBoxOf([&] { QTest::mouseClick(FDialog.btnDeinstall, Qt::LeftButton); });
+    EXPECT_EQ(removed.Text, "\"MyMod\" was removed.");
+    EXPECT_FALSE(PathExists(FNative + "/System/MyMod.u"));
+    EXPECT_FALSE(FDialog.isVisible());
+}
+
+TEST_F(NativeWindows, AnUnmetRequirementIsShownAndChangesNothing) {
+    WriteArchive("500");
+    const TShownBox refused = Install();
+    EXPECT_EQ(refused.Text,
+              "This installation requires \"UnrealTournament\" version 500 or later; the game has version 469.");
+    EXPECT_EQ(refused.Icon, QMessageBox::Critical);
+    EXPECT_FALSE(PathExists(FNative + "/System/MyMod.u"));
+}
+
 }  // namespace
