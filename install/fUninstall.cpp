@@ -5,6 +5,7 @@
 #include "browser/mTree.h"
 #include "install/mGames.h"
 #include "install/mNativeDialogs.h"
+#include "install/mNativeInstall.h"
 #include "install/mProducts.h"
 #include "platform/WinePrefix.h"
 
@@ -102,6 +103,9 @@ void TfrmUninstall::cmbGamesChange() {
     if (game == games.end()) return;
     FGameFolder = TrimControls(game->Folder);
     FGamePrefix = game->Prefix;
+    // A native removal or installation that was killed is finished first,
+    // so that the list shows what the game holds.
+    if (!IsGameFolder(FGameFolder, FGamePrefix)) RecoverNative(ResolveGamePath(FGameFolder, FGamePrefix));
     const TGameProducts products = ReadGameProducts(FGameFolder, FGamePrefix);
     lstMods->clear();
     if (products.State == psNoMasterProduct) {

@@ -420,9 +420,9 @@ void RecoverNative(const std::string& gameFolder) {
 }
 
 std::string NativeInstall(const TUMOD& archive, const std::string& gameFolder, TNativeProgress& progress) {
+    RecoverNative(gameFolder);
     TPathResolver resolver;
     const TGamePaths paths = GamePaths(resolver, gameFolder);
-    RecoverTransaction(paths.Journal);
     TIniLines game = TIniLines::FromBytes(ReadManifestBytes(paths.Manifest, gameFolder));
     const TUmodManifest mod = ParseUmodManifest(TIniLines::FromBytes(EntryText(archive, "System\\Manifest.ini")));
     CheckProduct(mod.Product, game);
@@ -470,9 +470,9 @@ std::string NativeInstall(const TUMOD& archive, const std::string& gameFolder, T
 }
 
 void NativeUninstall(const std::string& gameFolder, const std::string& product, TNativeProgress& progress) {
+    RecoverNative(gameFolder);
     TPathResolver resolver;
     const TGamePaths paths = GamePaths(resolver, gameFolder);
-    RecoverTransaction(paths.Journal);
     TIniLines game = TIniLines::FromBytes(ReadManifestBytes(paths.Manifest, gameFolder));
     if (SameTextAscii(product, MasterProduct(game)))
         throw Exception("The product " + Quoted(product) + " is the game itself and cannot be removed here.");
