@@ -85,13 +85,24 @@ TGamePaths GamePaths(TPathResolver& resolver, const std::string& gameFolder) {
 }
 
 // Where a manifest path of the game folder is on disk, in the case it has
-// there; its folders are created when `create` is set.
-std::string GameFile(TPathResolver& resolver, const std::string& folder, const std::string& name, bool create) {
+// there.
+std::string GameFile(TPathResolver& resolver, const std::string& folder, const std::string& name) {
     const std::string joined = JoinEntryPath(folder, name);
     const size_t cut = joined.find_last_of("\\/");
-    const std::string parent = joined.substr(0, cut);
-    const std::string native = create ? resolver.ForceDirectories(parent) : resolver.Resolve(parent);
-    return resolver.ResolveIn(native, joined.substr(cut + 1));
+    return resolver.ResolveIn(resolver.Resolve(joined.substr(0, cut)), joined.substr(cut + 1));
+}
+
+// Creates the missing folders of a native file's path in the transaction,
+// so that a run that is undone takes them away again.
+void MakeFoldersOf(const std::string& nativeFile, TPathResolver& resolver, TFileTransaction& transaction) {
+    std::vector<std::string> missing;
+    for (std::string folder = nativeFile.substr(0, nativeFile.rfind('/')); !folder.empty() && !Exists(folder);
+         folder = folder.substr(0, folder.rfind('/')))
+        missing.push_back(folder);
+    for (auto folder = missing.rbegin(); folder != missing.rend(); ++folder) {
+        transaction.MakeFolder(*folder);
+        resolver.Remember(*folder);
+    }
 }
 
 // A bare ini name is one of the game's System folder, or of the user's own
@@ -106,9 +117,9 @@ std::string IniPath(TPathResolver& resolver, const std::string& gameFolder, cons
             const std::string candidate = resolver.ResolveIn(resolver.Resolve(perUser), file);
             if (IsRegularFile(candidate)) return candidate;
         }
-        return GameFile(resolver, gameFolder + "\\System", file, true);
+        return GameFile(resolver, gameFolder + "\\System", file);
     }
-    return GameFile(resolver, gameFolder, file, true);
+    return GameFile(resolver, gameFolder, file);
 }
 
 void CheckIniEdit(const TIniEdit& edit) {
@@ -142,8 +153,11 @@ public:
         FShown[IniPath(FResolver, FGameFolder, FMaster, edit.File)].push_back(IniEditShown(edit, done));
     }
     void Stage(TFileTransaction& transaction) const {
-        for (const auto& [path, ini] : FFiles)
-            if (FShown.count(path)) transaction.StageBytes(path, ini.ToBytes());
+        for (const auto& [path, ini] : FFiles) {
+            if (!FShown.count(path)) continue;
+            MakeFoldersOf(path, FResolver, transaction);
+            transaction.StageBytes(path, ini.ToBytes());
+        }
     }
     // What a file's change means, once the file is in place.
     const std::vector<std::string>* ShownFor(const std::string& path) const {
@@ -432,7 +446,7 @@ std::string NativeInstall(const TUMOD& archive, const std::string& gameFolder, T
     for (int index : entries) {
         names.emplace_back(EntryNameOf(archive.GetFileName(index)));
         if (HasControlCharacters(names.back())) RaiseRefusedEntry(names.back());
-        targets.push_back(GameFile(resolver, gameFolder, names.back(), false));
+        targets.push_back(GameFile(resolver, gameFolder, names.back()));
         if (targets.back() == paths.Manifest || targets.back() == paths.Journal) RaiseRefusedEntry(names.back());
     }
     TIniFiles iniFiles(resolver, gameFolder, MasterProduct(game));
@@ -458,7 +472,9 @@ std::string NativeInstall(const TUMOD& archive, const std::string& gameFolder, T
     TCommitReport report(progress, iniFiles);
     progress.SetMaximum(static_cast<int>(entries.size()));
     for (size_t i = 0; i < entries.size(); ++i) {
-        const std::string target = GameFile(resolver, gameFolder, names[i], true);
+        // Resolved again: a folder made for an earlier file takes this one.
+        const std::string target = GameFile(resolver, gameFolder, names[i]);
+        MakeFoldersOf(target, resolver, transaction);
         transaction.StageFile(target, [&](TOutputStream& out) { archive.ExtractToStream(entries[i], out); });
         report.File(target, names[i], false);
         progress.Staged(names[i]);
@@ -483,7 +499,7 @@ void NativeUninstall(const std::string& gameFolder, const std::string& product, 
     std::vector<std::pair<std::string, std::string>> removals;  // native, name
     for (const std::string& file : game.Values(product, "File")) {
         if (HasControlCharacters(file)) RaiseRefusedEntry(file);
-        const std::string native = GameFile(resolver, gameFolder, file, false);
+        const std::string native = GameFile(resolver, gameFolder, file);
         if (othersFiles.count(NameKey(file)) || IsGameManifest(file) || native == paths.Journal) continue;
         if (IsRegularFile(native)) removals.emplace_back(native, file);
     }

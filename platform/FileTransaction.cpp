@@ -10,9 +10,10 @@
 
 namespace {
 
-// Journal records are NUL-ended fields: "S" temporary (made next), "R"
-// temporary target (rename), "D" target (remove), "E" (the list is complete).
-const char kStaged = 'S', kRename = 'R', kRemove = 'D', kEnd = 'E';
+// Journal records are NUL-ended fields: "S" temporary (made next), "M"
+// folder (made next), "R" temporary target (rename), "D" target (remove),
+// "E" (the list is complete).
+const char kStaged = 'S', kFolder = 'M', kRename = 'R', kRemove = 'D', kEnd = 'E';
 
 std::string Field(const std::string& text) {
     return text + '\0';
@@ -71,6 +72,12 @@ bool Exists(const std::string& path) {
     return ::lstat(path.c_str(), &info) == 0;
 }
 
+// Removes the folders a run made, deepest first; one that is no longer
+// empty stays.
+void RemoveFolders(const std::vector<std::string>& folders) {
+    for (auto folder = folders.rbegin(); folder != folders.rend(); ++folder) ::rmdir(folder->c_str());
+}
+
 std::vector<std::string> ReadFields(int handle) {
     std::string bytes;
     char buffer[4096];
@@ -88,14 +95,17 @@ std::vector<std::string> ReadFields(int handle) {
 void Finish(const std::vector<std::string>& fields) {
     bool complete = false;
     for (const std::string& field : fields) complete = complete || field == std::string(1, kEnd);
+    std::vector<std::string> folders;
     for (size_t i = 0; i < fields.size(); ++i) {
         const std::string& kind = fields[i];
         if (kind.size() != 1) continue;
         if (!complete && kind[0] == kStaged && i + 1 < fields.size()) Remove(fields[i + 1]);
+        if (!complete && kind[0] == kFolder && i + 1 < fields.size()) folders.push_back(fields[i + 1]);
         if (complete && kind[0] == kRename && i + 2 < fields.size() && Exists(fields[i + 1]))
             Rename(fields[i + 1], fields[i + 2]);
         if (complete && kind[0] == kRemove && i + 1 < fields.size()) Remove(fields[i + 1]);
     }
+    RemoveFolders(folders);
 }
 
 }  // namespace
@@ -114,9 +124,11 @@ TFileTransaction::TFileTransaction(std::string journal) : FJournal(std::move(jou
 }
 
 TFileTransaction::~TFileTransaction() {
-    if (!FCommitted)
+    if (!FCommitted) {
         for (const TChange& change : FChanges)
             if (!change.Temporary.empty()) ::unlink(change.Temporary.c_str());
+        RemoveFolders(FFolders);
+    }
     // A commit that failed half way keeps its journal, for the next run to
     // finish.
     if (!FCommitted || FFinished) ::unlink(FJournal.c_str());
@@ -153,6 +165,13 @@ void TFileTransaction::StageFile(const std::string& target, const std::function<
 
 void TFileTransaction::StageBytes(const std::string& target, const std::string& bytes) {
     StageFile(target, [&](TOutputStream& out) { out.Write(bytes.data(), bytes.size()); });
+}
+
+void TFileTransaction::MakeFolder(const std::string& folder) {
+    if (Exists(folder)) return;
+    Record(Field(std::string(1, kFolder)) + Field(folder));
+    if (::mkdir(folder.c_str(), 0777) != 0 && errno != EEXIST) RaiseFileError("Cannot create folder", folder, errno);
+    FFolders.push_back(folder);
 }
 
 void TFileTransaction::StageRemoval(const std::string& target) {

@@ -28,6 +28,9 @@ public:
     void StageFile(const std::string& target, const std::function<void(TOutputStream&)>& write);
     void StageBytes(const std::string& target, const std::string& bytes);
     void StageRemoval(const std::string& target);
+    // Creates a missing folder, named in the journal first, so that a run
+    // that is undone takes it away again (when it is still empty).
+    void MakeFolder(const std::string& folder);
     // Carries out the staged changes in the order staged; `done` hears of
     // each target once it is in place or gone.
     void Commit(const std::function<void(const std::string& target)>& done);
@@ -42,6 +45,7 @@ private:
     std::string FJournal;
     int FHandle = -1;
     std::vector<TChange> FChanges;
+    std::vector<std::string> FFolders;  // made by this run, in order
     bool FCommitted = false;
     bool FFinished = false;
     int FCount = 0;

@@ -47,12 +47,12 @@ std::string ModManifest(const std::string& product, const std::vector<std::strin
     return ManifestText(lines);
 }
 
-// Every file under a folder with its content; folders and the
-// transaction's temporaries are left out.
+// Every file under a folder with its content, and every folder.
 std::map<std::string, std::string> Files(const std::string& folder) {
     std::map<std::string, std::string> files;
     for (const auto& item : fs::recursive_directory_iterator(folder))
-        if (item.is_regular_file()) files[fs::relative(item.path(), folder).string()] = ReadBytes(item.path().string());
+        files[fs::relative(item.path(), folder).string()] =
+            item.is_regular_file() ? ReadBytes(item.path().string()) : "(folder)";
     return files;
 }
 
@@ -329,16 +329,20 @@ struct KillCase {
     bool complete;  // what the game is once the next run has recovered
 };
 
-const KillCase kKillCases[] = {{true, 1, false}, {true, 3, false}, {false, 1, true}, {false, 3, true}};
+const KillCase kKillCases[] = {{true, 1, false}, {true, 5, false}, {false, 1, true}, {false, 4, true}};
 
 TEST_F(NativeGame, AKillLeavesTheGameAsItWasOrFullyInstalled) {
-    const std::vector<std::pair<std::string, std::string>> files = {
-        {"System\\K1.u", "1"}, {"System\\K2.u", "2"}, {"System\\Engine.u", "new engine"}, {"Maps\\K.unr", "m"}};
-    const std::string archive = Archive(
-        ModManifest("Killed", {"Group=Files"},
-                    {"[Files]", "File=(Src=System\\K?.u)", "File=(Src=System\\Engine.u)", "File=(Src=Maps\\K.unr)",
-                     "AddIni=UnrealTournament.ini,Engine.GameEngine.ServerPackages=Killed"}),
-        files);
+    const std::vector<std::pair<std::string, std::string>> files = {{"System\\K1.u", "1"},
+                                                                    {"System\\K2.u", "2"},
+                                                                    {"System\\Engine.u", "new engine"},
+                                                                    {"Maps\\K.unr", "m"},
+                                                                    {"Music\\Sub\\K.umx", "u"}};
+    const std::string archive =
+        Archive(ModManifest("Killed", {"Group=Files"},
+                            {"[Files]", "File=(Src=System\\K?.u)", "File=(Src=System\\Engine.u)",
+                             "File=(Src=Maps\\K.unr)", "File=(Src=Music\\Sub\\K.umx)",
+                             "AddIni=UnrealTournament.ini,Engine.GameEngine.ServerPackages=Killed"}),
+                files);
     const std::string reference = FFolder / "Reference";
     MakeGame(reference);
     const auto old = Files(reference);
