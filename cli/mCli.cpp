@@ -13,6 +13,7 @@
 #include "platform/ProfileFile.h"
 #include "platform/ProgramStarter.h"
 #include "platform/TextCodec.h"
+#include "platform/WinePrefix.h"
 #include "umod/mEntryNames.h"
 #include "umod/mExtract.h"
 #include "umod/ut_umods.h"
@@ -435,7 +436,7 @@ int RunInstall(const TCommandLine& line, std::ostream& out) {
     if (line.Has("--native")) {
         const TUMOD archive = OpenArchive(line.Operands[0]);
         TCliNativeProgress progress(out);
-        const std::string product = NativeInstall(archive, line.Operands[1], progress);
+        const std::string product = NativeInstall(archive, ResolveGamePath(line.Operands[1], ""), progress);
         out << "Installed " << DisplayText(product) << '\n';
         return 0;
     }
@@ -446,7 +447,7 @@ int RunUninstall(const TCommandLine& line, std::ostream& out) {
     if (line.Has("--native")) {
         const std::string product = TrimControls(line.Operands[1]);
         TCliNativeProgress progress(out);
-        NativeUninstall(TrimControls(line.Operands[0]), product, progress);
+        NativeUninstall(ResolveGamePath(TrimControls(line.Operands[0]), ""), product, progress);
         out << "Removed " << DisplayText(product) << '\n';
         return 0;
     }

@@ -7,6 +7,7 @@
 #include "platform/Paths.h"
 #include "platform/TextCodec.h"
 #include "umod/mEntryNames.h"
+#include "umod/mExtract.h"
 #include "umod/ut_umods.h"
 
 #include <cerrno>
@@ -54,11 +55,20 @@ bool IsRegularFile(const std::string& nativePath) {
     return ::lstat(nativePath.c_str(), &info) == 0 && (S_ISREG(info.st_mode) || S_ISLNK(info.st_mode));
 }
 
-std::string ReadManifestBytes(const std::string& nativePath, const std::string& gameFolder) {
+// A manifest or ini file that is to be written back: one too large to read
+// whole is refused rather than cut short.
+std::string ReadTextFile(const std::string& nativePath) {
     std::string bytes;
-    if (!TryReadFileHead(nativePath, kMaxManifestSize, bytes))
-        throw Exception("The game folder " + gameFolder + " holds no System\\Manifest.ini.");
+    if (!TryReadFileHead(nativePath, kMaxManifestSize + 1, bytes))
+        RaiseFileError("Cannot open file", nativePath, errno);
+    if (bytes.size() > kMaxManifestSize) throw Exception("The file " + nativePath + " is too large to be changed.");
     return bytes;
+}
+
+std::string ReadManifestBytes(const std::string& nativePath, const std::string& gameFolder) {
+    if (!IsRegularFile(nativePath))
+        throw Exception("The game folder " + gameFolder + " holds no System\\Manifest.ini.");
+    return ReadTextFile(nativePath);
 }
 
 // An entry's text, the entry found in any letter case; empty when missing.
@@ -142,10 +152,7 @@ public:
         const std::string path = IniPath(FResolver, FGameFolder, FMaster, edit.File);
         auto found = FFiles.find(path);
         if (found != FFiles.end()) return found->second;
-        std::string bytes;
-        if (Exists(path) && !TryReadFileHead(path, kMaxManifestSize, bytes))
-            RaiseFileError("Cannot open file", path, errno);
-        return FFiles.emplace(path, TIniLines::FromBytes(bytes)).first->second;
+        return FFiles.emplace(path, TIniLines::FromBytes(Exists(path) ? ReadTextFile(path) : "")).first->second;
     }
     // `done` follows the edit's text: "" for an edit made, " removed" or
     // " restored" for one taken back.
@@ -442,6 +449,10 @@ std::string NativeInstall(const TUMOD& archive, const std::string& gameFolder, T
     CheckProduct(mod.Product, game);
     CheckRequirements(mod, game);
     const std::vector<int> entries = EntriesToInstall(archive, mod);
+    // As extraction does: entries sharing their data could write far more
+    // than the archive holds.
+    if (!OverlappingEntries(archive, entries).empty())
+        throw Exception("Entries of the archive share their data with others, so nothing was installed.");
     std::vector<std::string> names, targets;
     for (int index : entries) {
         names.emplace_back(EntryNameOf(archive.GetFileName(index)));

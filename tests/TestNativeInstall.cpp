@@ -257,6 +257,12 @@ TEST_F(NativeGame, RefusesPathsOutOfTheGameFolderChangingNothing) {
         group.insert(group.end(), c.group.begin(), c.group.end());
         EXPECT_THAT(Refusal(Archive(ModManifest("Evil", {"Group=Files"}, group), c.files)), HasSubstr(c.message));
     }
+    TUmodWriter overlapping;
+    overlapping.Add("System\\Manifest.ini", ModManifest("Evil", {"Group=Files"}, {"[Files]", "Copy=(Src=Maps\\*)"}));
+    overlapping.Add("Maps\\A.unr", "aaaa").Add("Maps\\B.unr", "bbbb");
+    overlapping.Entry(2).Offset = static_cast<int32_t>(overlapping.Build().find("aaaa") + 1);
+    overlapping.Save(FFolder / "overlapping.umod");
+    EXPECT_THAT(Refusal(FFolder / "overlapping.umod"), HasSubstr("share their data"));
     EXPECT_THAT(Refusal(Archive(ModManifest("Evil]", {}, {}), {})), HasSubstr("cannot be recorded"));
     EXPECT_THAT(Refusal(Archive(ModManifest("UnrealTournament", {}, {}), {})), HasSubstr("the game itself"));
 }
