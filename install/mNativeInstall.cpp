@@ -29,11 +29,21 @@ bool IsTrue(const std::string& text) {
     return SameTextAscii(text, "True") || text == "1";
 }
 
-// A name as a key of comparison: letter case ignored, / taken for \.
+// A name as a key of comparison: letter case ignored, / taken for \, and
+// empty and "." folders dropped, so that System\.\A.u is System\A.u.
 std::string NameKey(const std::string& name) {
-    std::string key = LowerAscii(name);
-    for (char& c : key)
-        if (c == '/') c = '\\';
+    std::string key, component;
+    const auto flush = [&] {
+        if (!component.empty() && component != ".") key += (key.empty() ? "" : "\\") + component;
+        component.clear();
+    };
+    for (char c : LowerAscii(name)) {
+        if (c == '/' || c == '\\')
+            flush();
+        else
+            component += c;
+    }
+    flush();
     return key;
 }
 
@@ -43,6 +53,10 @@ std::string NameKey(const std::string& name) {
 bool IsGameManifest(const std::string& entryName) {
     const std::string key = NameKey(entryName);
     return key == "system\\manifest.ini" || key == "system\\manifest.int";
+}
+
+bool IsJournal(const std::string& name) {
+    return NameKey(name) == NameKey(std::string("System\\") + kJournalName);
 }
 
 bool Exists(const std::string& nativePath) {
@@ -453,12 +467,10 @@ std::string NativeInstall(const TUMOD& archive, const std::string& gameFolder, T
     // than the archive holds.
     if (!OverlappingEntries(archive, entries).empty())
         throw Exception("Entries of the archive share their data with others, so nothing was installed.");
-    std::vector<std::string> names, targets;
+    std::vector<std::string> names;
     for (int index : entries) {
         names.emplace_back(EntryNameOf(archive.GetFileName(index)));
-        if (HasControlCharacters(names.back())) RaiseRefusedEntry(names.back());
-        targets.push_back(GameFile(resolver, gameFolder, names.back()));
-        if (targets.back() == paths.Manifest || targets.back() == paths.Journal) RaiseRefusedEntry(names.back());
+        if (HasControlCharacters(names.back()) || IsJournal(names.back())) RaiseRefusedEntry(names.back());
     }
     TIniFiles iniFiles(resolver, gameFolder, MasterProduct(game));
     std::vector<std::string> iniRecord = ApplyIniEdits(mod.IniEdits, iniFiles, game, mod.Product);
@@ -511,7 +523,7 @@ void NativeUninstall(const std::string& gameFolder, const std::string& product, 
     for (const std::string& file : game.Values(product, "File")) {
         if (HasControlCharacters(file)) RaiseRefusedEntry(file);
         const std::string native = GameFile(resolver, gameFolder, file);
-        if (othersFiles.count(NameKey(file)) || IsGameManifest(file) || native == paths.Journal) continue;
+        if (othersFiles.count(NameKey(file)) || IsGameManifest(file) || IsJournal(file)) continue;
         if (IsRegularFile(native)) removals.emplace_back(native, file);
     }
     TIniFiles iniFiles(resolver, gameFolder, MasterProduct(game));

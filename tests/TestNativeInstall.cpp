@@ -219,12 +219,12 @@ TEST_F(NativeGame, AFileAnotherProductListsStays) {
 
 TEST_F(NativeGame, WildcardsTakeEveryMatchingEntryButNeverTheGamesManifest) {
     Install(Archive(ModManifest("Skins", {"Group=Files", "Group=Extras"},
-                                {"[Files]", "Copy=(Src=Textures\\*.utx)", "File=(Src=System\\Sk?ns.u)", "[Extras]",
+                                {"[Files]", "Copy=(Src=Textures\\*.utx)", "File=(Src=System\\Sk?ns.u)", "Copy=(Src=System\\*.ini)", "[Extras]",
                                  "Optional=True", "Selected=False", "File=(Src=Help\\Extra.txt)"}),
                     {{"Textures\\A.utx", "a"},
                      {"textures\\B.UTX", "b"},
                      {"Textures\\C.txt", "c"},
-                     {"System\\Skins.u", "s"},
+                     {"System\\Skins.u", "s"}, {"System\\.\\Manifest.ini", "[Setup]"},
                      {"Help\\Extra.txt", "e"}}));
     EXPECT_FALSE(PathExists(FGame + "/Help"));  // a group left for the user to choose
     EXPECT_EQ(ReadBytes(FGame + "/Textures/A.utx"), "a");
@@ -249,6 +249,7 @@ const HostileCase kHostileCases[] = {
     {{"AddIni=..\\..\\Evil.ini,A.B=C"}, {}, "outside the destination folder"},
     {{"AddIni=C:\\Evil.ini,A.B=C"}, {}, "outside the destination folder"},
     {{"AddIni=UnrealTournament.ini,Engine]\x01[X.Key=V"}, {}, "was refused"},
+    {{"File=(Src=System\\.\\.tarnwick-transaction)"}, {{"System\\.\\.tarnwick-transaction", "x"}}, "was refused"},
 };
 
 TEST_F(NativeGame, RefusesPathsOutOfTheGameFolderChangingNothing) {
