@@ -140,19 +140,15 @@ void TfrmInstall::showEvent(QShowEvent* event) {
 void TfrmInstall::Button2Click() {
     const int index = GameListBox->currentIndex();
     const TGameList& games = ProgramValues().Games;
-    if (index >= 0 && static_cast<size_t>(index) < games.Count()) {
-        const TGameEntry& game = games[static_cast<size_t>(index)];
-        const std::string archive = FCurrentUMod().toStdString();
-        Button2->setEnabled(false);
-        accept();
-        // A native game has no setup program to hand the archive to: it is
-        // installed here instead.
-        if (IsGameFolder(game.Folder, game.Prefix))
-            WinExec(InstallCommand(game.Folder, game.Prefix, archive));
-        else
-            InstallNativelyWithProgress(parentWidget(), archive, ResolveGamePath(game.Folder, game.Prefix));
-        return;
-    }
     Button2->setEnabled(false);
     accept();
+    if (index < 0 || static_cast<size_t>(index) >= games.Count()) return;
+    const TGameEntry& game = games[static_cast<size_t>(index)];
+    const std::string archive = FCurrentUMod().toStdString();
+    // A native game has no setup program to hand the archive to: it is
+    // installed here instead.
+    if (IsGameFolder(game.Folder, game.Prefix))
+        WinExec(InstallCommand(game.Folder, game.Prefix, archive));
+    else
+        InstallNativelyWithProgress(parentWidget(), archive, ResolveGamePath(game.Folder, game.Prefix));
 }
