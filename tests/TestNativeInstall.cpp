@@ -1,6 +1,7 @@
 #include "TestHelpers.h"
 #include "cli/mCli.h"
 #include "fixtures/UmodWriter.h"
+#include "install/mIniLines.h"
 #include "install/mNativeInstall.h"
 #include "install/mProducts.h"
 #include "platform/Exception.h"
@@ -218,14 +219,16 @@ TEST_F(NativeGame, AFileAnotherProductListsStays) {
 }
 
 TEST_F(NativeGame, WildcardsTakeEveryMatchingEntryButNeverTheGamesManifest) {
-    Install(Archive(ModManifest("Skins", {"Group=Files", "Group=Extras"},
-                                {"[Files]", "Copy=(Src=Textures\\*.utx)", "File=(Src=System\\Sk?ns.u)", "Copy=(Src=System\\*.ini)", "[Extras]",
-                                 "Optional=True", "Selected=False", "File=(Src=Help\\Extra.txt)"}),
-                    {{"Textures\\A.utx", "a"},
-                     {"textures\\B.UTX", "b"},
-                     {"Textures\\C.txt", "c"},
-                     {"System\\Skins.u", "s"}, {"System\\.\\Manifest.ini", "[Setup]"},
-                     {"Help\\Extra.txt", "e"}}));
+    Install(Archive(
+        ModManifest("Skins", {"Group=Files", "Group=Extras"},
+                    {"[Files]", "Copy=(Src=Textures\\*.utx)", "File=(Src=System\\Sk?ns.u)", "Copy=(Src=System\\*.ini)",
+                     "[Extras]", "Optional=True", "Selected=False", "File=(Src=Help\\Extra.txt)"}),
+        {{"Textures\\A.utx", "a"},
+         {"textures\\B.UTX", "b"},
+         {"Textures\\C.txt", "c"},
+         {"System\\Skins.u", "s"},
+         {"System\\.\\Manifest.ini", "[Setup]"},
+         {"Help\\Extra.txt", "e"}}));
     EXPECT_FALSE(PathExists(FGame + "/Help"));  // a group left for the user to choose
     EXPECT_EQ(ReadBytes(FGame + "/Textures/A.utx"), "a");
     EXPECT_EQ(ReadBytes(FGame + "/Textures/B.UTX"), "b");
@@ -388,6 +391,60 @@ TEST_F(NativeGame, TheCommandLinePrintsEachChangeAndFailsWithTheMessage) {
     std::ostringstream out3, err3;
     EXPECT_EQ(RunCli({"uninstall", FGame, "MyMod", "--native"}, out3, err3), 1);
     EXPECT_THAT(err3.str(), HasSubstr("\"MyMod\" is not installed in this game."));
+}
+
+struct IniEditCase {
+    const char* text;
+    bool parsed;
+    const char* file;
+    const char* section;
+    const char* key;
+    const char* value;
+};
+
+const IniEditCase kIniEditCases[] = {
+    {"UnrealTournament.ini,Engine.GameEngine.ServerPackages=MyMod", true, "UnrealTournament.ini", "Engine.GameEngine",
+     "ServerPackages", "MyMod"},
+    {"mod\\System\\mod.ini,Core.System.Paths=../mod/*.u", true, "mod\\System\\mod.ini", "Core.System", "Paths",
+     "../mod/*.u"},
+    {"User.ini,Engine.Input.F5=Say a=b", true, "User.ini", "Engine.Input", "F5", "Say a=b"},
+    {"NoComma.ini", false, "", "", "", ""},
+    {"A.ini,NoDot=1", false, "", "", "", ""},
+    {",A.B=1", false, "", "", "", ""},
+};
+
+TEST(ManifestForms, IniEditsSplitAtTheLastDotBeforeTheEqualsSign) {
+    for (const IniEditCase& c : kIniEditCases) {
+        TIniEdit edit;
+        ASSERT_EQ(ParseIniEdit(c.text, true, edit), c.parsed) << c.text;
+        if (!c.parsed) continue;
+        EXPECT_EQ(edit.File, c.file);
+        EXPECT_EQ(edit.Section, c.section);
+        EXPECT_EQ(edit.Key, c.key);
+        EXPECT_EQ(edit.Value, c.value);
+        EXPECT_EQ(edit.Text(), c.text);
+    }
+}
+
+TEST(ManifestForms, ItemsAndWildcards) {
+    EXPECT_EQ(ItemField("(Src=System\\A.u,Master=..\\A.u,Size=12,Flags=3)", "Src"), "System\\A.u");
+    EXPECT_EQ(ItemField("(Src=\"Maps\\B.unr\", Size=3)", "src"), "Maps\\B.unr");
+    EXPECT_EQ(ItemField("(Size=3)", "Src"), "");
+    EXPECT_TRUE(MatchesWildcard("System\\Manifest.*", "system/MANIFEST.ini"));
+    EXPECT_TRUE(MatchesWildcard("Textures\\?.utx", "Textures\\A.utx"));
+    EXPECT_FALSE(MatchesWildcard("Textures\\?.utx", "Textures\\AB.utx"));
+    EXPECT_FALSE(MatchesWildcard("*.u", "System\\A.uc"));
+}
+
+TEST(ManifestForms, IniLinesKeepWhatTheyDoNotChange) {
+    TIniLines ini = TIniLines::FromBytes("; comment\n[A]\nK=1\n\n[B]\nX=2\n");
+    EXPECT_TRUE(ini.AddValue("a", "k", "2"));
+    EXPECT_FALSE(ini.AddValue("A", "K", " 2 "));
+    EXPECT_TRUE(ini.AddValue("C", "Y", "3"));
+    EXPECT_EQ(ini.ToBytes(), "; comment\n[A]\nK=1\nk=2\n\n[B]\nX=2\n\n[C]\nY=3\n");
+    ini.RemoveSection("C");
+    EXPECT_TRUE(ini.RemoveValue("A", "K", "2"));
+    EXPECT_EQ(ini.ToBytes(), "; comment\n[A]\nK=1\n\n[B]\nX=2\n");
 }
 
 }  // namespace
