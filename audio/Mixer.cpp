@@ -1,0 +1,58 @@
+#include "audio/Mixer.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+float Fraction(int volume) {
+    return static_cast<float>(std::clamp(volume, 0, 100)) / 100.0f;
+}
+
+}  // namespace
+
+bool TMixer::Add(TMixerChannel* channel) {
+    std::lock_guard guard(FLock);
+    const auto free = std::find(FChannels.begin(), FChannels.end(), nullptr);
+    if (free == FChannels.end()) return false;
+    *free = channel;
+    return true;
+}
+
+void TMixer::Remove(TMixerChannel* channel) {
+    std::lock_guard guard(FLock);
+    std::replace(FChannels.begin(), FChannels.end(), channel, static_cast<TMixerChannel*>(nullptr));
+}
+
+void TMixer::SetVolume(int volume) {
+    FVolume.store(Fraction(volume), std::memory_order_relaxed);
+}
+
+void TMixer::SetKindVolumes(int music, int stream) {
+    FMusicVolume.store(Fraction(music), std::memory_order_relaxed);
+    FStreamVolume.store(Fraction(stream), std::memory_order_relaxed);
+}
+
+void TMixer::Render(std::int16_t* out, std::size_t frames) {
+    for (std::size_t done = 0; done < frames;) {
+        const std::size_t block = std::min(kBlockFrames, frames - done);
+        RenderBlock(out + 2 * done, block);
+        done += block;
+    }
+}
+
+void TMixer::RenderBlock(std::int16_t* out, std::size_t frames) {
+    std::fill_n(FMix.begin(), 2 * frames, 0.0f);
+    {
+        std::lock_guard guard(FLock);
+        for (TMixerChannel* channel : FChannels) {
+            if (channel == nullptr) continue;
+            const float gain = channel->Kind() == TChannelKind::Music ? FMusicVolume.load(std::memory_order_relaxed)
+                                                                      : FStreamVolume.load(std::memory_order_relaxed);
+            channel->MixInto(FMix.data(), frames, gain, FScratch.data(), FWork.data());
+        }
+    }
+    const float volume = FVolume.load(std::memory_order_relaxed);
+    for (std::size_t i = 0; i < 2 * frames; ++i)
+        out[i] = static_cast<std::int16_t>(std::clamp(std::lrint(FMix[i] * volume), -32768L, 32767L));
+}

@@ -1,0 +1,72 @@
+#include "audio/MixerChannel.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr float kFullScale = 32768.0f;
+constexpr float kFloorDecibels = -48.0f;
+
+}  // namespace
+
+std::uint32_t PeakToLevel(float peak) {
+    if (!(peak > 0.0f)) return 0;
+    const float decibels = 20.0f * std::log10(peak / kFullScale);
+    const float level = (decibels - kFloorDecibels) * 100.0f / -kFloorDecibels;
+    return static_cast<std::uint32_t>(std::lround(std::clamp(level, 0.0f, 100.0f)));
+}
+
+TMixerChannel::TMixerChannel(std::unique_ptr<TAudioSource> source, TChannelKind kind)
+    : FSource(std::move(source)), FKind(kind), FLengthFrames(FSource->LengthFrames()) {}
+
+void TMixerChannel::SetPlaying(bool playing) {
+    FPlaying.store(playing, std::memory_order_release);
+    if (!playing) FLevels.store(0, std::memory_order_release);
+}
+
+TEqualizerBand* TMixerChannel::AddBand() {
+    const std::size_t count = FBandCount.load(std::memory_order_relaxed);
+    if (count == kMaxBands) return nullptr;
+    FBandCount.store(count + 1, std::memory_order_release);
+    return &FBands[count];
+}
+
+std::size_t TMixerChannel::ReadSource(std::int16_t* scratch, std::size_t frames) {
+    std::size_t done = 0;
+    while (done < frames) {
+        const std::size_t got = FSource->Read(scratch + 2 * done, frames - done);
+        if (got == 0) break;
+        done += got;
+    }
+    return done;
+}
+
+// A file's reported length may overstate what it decodes to by a few frames
+// (rate conversion, estimated MP3 lengths); at the end the position counts
+// as the whole length, so an end near the length is always seen.
+void TMixerChannel::Finish() {
+    FPosition.store(std::max(FPosition.load(std::memory_order_relaxed), FLengthFrames), std::memory_order_release);
+    FPlaying.store(false, std::memory_order_release);
+    FLevels.store(0, std::memory_order_release);
+}
+
+void TMixerChannel::MixInto(float* mix, std::size_t frames, float gain, std::int16_t* scratch, float* work) {
+    if (!Playing()) return;
+    const std::size_t got = ReadSource(scratch, frames);
+    for (std::size_t i = 0; i < 2 * got; ++i) work[i] = scratch[i];
+    const std::size_t bands = FBandCount.load(std::memory_order_acquire);
+    for (std::size_t band = 0; band < bands; ++band) FBands[band].Process(work, got);
+    float peaks[2] = {0.0f, 0.0f};
+    for (std::size_t i = 0; i < 2 * got; ++i) {
+        const float sample = work[i] * gain;
+        peaks[i & 1] = std::max(peaks[i & 1], std::fabs(sample));
+        mix[i] += sample;
+    }
+    FPosition.fetch_add(got, std::memory_order_acq_rel);
+    if (got < frames && FSource->Ended()) {
+        Finish();
+        return;
+    }
+    FLevels.store(PeakToLevel(peaks[0]) | (PeakToLevel(peaks[1]) << 16), std::memory_order_release);
+}

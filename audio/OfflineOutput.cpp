@@ -1,0 +1,32 @@
+#include "audio/OfflineOutput.h"
+
+#include "audio/Mixer.h"
+
+#include <algorithm>
+
+bool TOfflineOutput::Open(int device, TMixer& mixer) {
+    if (device > 0) return false;
+    FMixer = &mixer;
+    FRunning = false;
+    return true;
+}
+
+void TOfflineOutput::Close() {
+    FMixer = nullptr;
+    FRunning = false;
+}
+
+void TOfflineOutput::SetRunning(bool running) {
+    FRunning = running;
+}
+
+const char* TOfflineOutput::DeviceDescription(int device) {
+    return device == 0 ? "Offline rendering" : nullptr;
+}
+
+void TOfflineOutput::Render(std::int16_t* out, std::size_t frames) {
+    if (FMixer != nullptr && FRunning)
+        FMixer->Render(out, frames);
+    else
+        std::fill_n(out, 2 * frames, std::int16_t(0));
+}

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "audio/SoundOutput.h"
+
+#include <cstddef>
+#include <cstdint>
+
+// An output without a device: the caller pulls the mixed frames as fast as
+// the machine decodes, to write them to a file. Positions advance by the
+// frames pulled.
+class TOfflineOutput : public TSoundOutput {
+public:
+    bool Open(int device, TMixer& mixer) override;
+    void Close() override;
+    void SetRunning(bool running) override;
+    const char* DeviceDescription(int device) override;
+
+    // Mixes `frames` frames into `out` (silence while closed or stopped).
+    void Render(std::int16_t* out, std::size_t frames);
+
+private:
+    TMixer* FMixer = nullptr;
+    bool FRunning = false;
+};
