@@ -3,6 +3,7 @@
 #include "app/mErrors.h"
 #include "app/mFunctions.h"
 #include "bench/BenchPreview.h"
+#include "bench/BenchSound.h"
 #include "browser/fMain.h"
 #include "browser/mTree.h"
 #include "fixtures/UmodWriter.h"
@@ -324,6 +325,7 @@ int main() {
     BenchBulkExtraction(pattern);
     BenchBigEntry(pattern);
     BenchPreview(pattern);
+    BenchSound(pattern);
     fs::remove_all(pattern);
     return 0;
 }

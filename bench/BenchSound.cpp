@@ -1,0 +1,92 @@
+#include "bench/BenchSound.h"
+
+#include "audio/OfflineOutput.h"
+#include "audio/SoundSystem.h"
+#include "fixtures/ModWriter.h"
+#include "fixtures/SoundFileWriter.h"
+#include "platform/AtomicFile.h"
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <numbers>
+
+namespace {
+
+constexpr int kRate = 44100;
+constexpr std::size_t kBlockFrames = 1024;  // what an audio device asks for at a time
+const float kCentres[10] = {80, 170, 310, 600, 1000, 3000, 6000, 10000, 12000, 14000};
+const float kGains[10] = {6, -3, 4, -6, 2, 5, -4, 3, -2, 6};
+
+// Four channels busy all the way through: eight patterns of notes on every
+// other row, each channel on its own looped sample.
+std::string BusyModule() {
+    TModWriter writer;
+    for (int s = 0; s < 4; ++s) {
+        std::vector<std::int8_t> wave(64 << s);
+        for (std::size_t i = 0; i < wave.size(); ++i)
+            wave[i] = static_cast<std::int8_t>(std::lround(100 * std::sin(2 * std::numbers::pi * double(i) * (s + 1) / double(wave.size()))));
+        writer.AddSample(wave, 48, true);
+    }
+    const int periods[] = {856, 678, 570, 428, 339, 285, 214, 170};
+    for (int pattern = 0; pattern < 8; ++pattern)
+        for (int row = 0; row < 64; row += 2)
+            for (int channel = 0; channel < 4; ++channel)
+                writer.SetNote(pattern, row, channel, {channel + 1, periods[(row / 2 + channel + pattern) % 8], 0, 0});
+    return writer.Build();
+}
+
+struct TFigures {
+    double AudioSeconds;
+    double CpuSeconds;
+};
+
+double ThreadCpuSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
+
+// Opens the file as the engine does (stream, else music), puts an equaliser
+// with non-zero gains on it, and mixes it to the end in device-sized blocks.
+TFigures PlayThrough(const std::string& path) {
+    auto output = std::make_unique<TOfflineOutput>();
+    TOfflineOutput& offline = *output;
+    TSoundSystem library(std::move(output));
+    library.Init(-1, kRate, 0, 0);
+    library.Start();
+    const double start = ThreadCpuSeconds();
+    TSoundHandle channel = library.StreamCreateFile(false, path.c_str(), 0, 0, kStreamEffectsFlag);
+    const bool stream = channel != 0;
+    if (!stream) channel = library.MusicLoad(false, path.c_str(), 0, 0, kMusicEffectsFlag);
+    for (int band = 0; band < 10; ++band) {
+        const TEqualizerParameters parameters{kCentres[band], 3.0f, kGains[band]};
+        library.FXSetParameters(library.ChannelSetFX(channel, kEqualizerEffect), &parameters);
+    }
+    stream ? library.StreamPlay(channel, false, 0) : library.MusicPlay(channel);
+    const std::uint64_t length = stream ? library.StreamGetLength(channel) : library.MusicGetLength(channel, true);
+    std::vector<std::int16_t> block(2 * kBlockFrames);
+    while (library.ChannelGetPosition(channel) < length) offline.Render(block.data(), kBlockFrames);
+    return {library.ChannelBytes2Seconds(channel, length), ThreadCpuSeconds() - start};
+}
+
+void Report(const char* what, const TFigures& figures) {
+    std::printf("  %-28s %6.1f s of audio in %6.3f s of CPU: %6.0fx real time (%.2f ms a second)\n", what,
+                figures.AudioSeconds, figures.CpuSeconds, figures.AudioSeconds / figures.CpuSeconds,
+                1000 * figures.CpuSeconds / figures.AudioSeconds);
+}
+
+}  // namespace
+
+void BenchSound(const std::string& folder) {
+    std::printf("Playback cost: decoding and mixing on one core, ten equaliser bands on (goal: module >= 50x)\n");
+    const std::string module = folder + "/busy.mod";
+    WriteFileAtomically(module, BusyModule());
+    const std::string mp3 = folder + "/tone.mp3";
+    std::vector<std::int16_t> samples = SineSamples(440, 30.0, kRate, 2, 12000);
+    const std::vector<std::int16_t> overtone = SineSamples(3100, 30.0, kRate, 2, 6000);
+    for (std::size_t i = 0; i < samples.size(); ++i) samples[i] = static_cast<std::int16_t>(samples[i] + overtone[i]);
+    WriteSoundFile(mp3, TSoundFileKind::Mp3, kRate, 2, samples);
+    Report("4-channel module (MOD)", PlayThrough(module));
+    Report("MP3, 44.1 kHz stereo", PlayThrough(mp3));
+}
