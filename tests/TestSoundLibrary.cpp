@@ -14,6 +14,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <fstream>
+#include <iterator>
 #include <gtest/gtest.h>
 #include <thread>
 
@@ -132,6 +134,22 @@ TEST_F(OfflineLibrary, UnopenableFilesGiveNoChannel) {
         EXPECT_EQ(FLibrary->MusicLoad(false, path.c_str(), 0, 0, kMusicFlags), 0u);
     }
     EXPECT_EQ(FLibrary->StreamCreateURL("http://radio.example/live", 0, kStreamMetadataFlag, ""), 0u);
+}
+
+TEST_F(OfflineLibrary, OpensPartsOfFilesAndBlocksOfMemory) {
+    WriteSoundFile(FFolder / "tone.wav", TSoundFileKind::Wav, kRate, 2, SineSamples(440, 0.5, kRate, 2, 9000));
+    std::ifstream in(FFolder / "tone.wav", std::ios::binary);
+    const std::string wav((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string module = ToneModule(10);
+    const std::string bundle = Saved("bundle.bin", std::string(100, 'x') + wav + module + std::string(50, 'y'));
+
+    const TSoundHandle stream = FLibrary->StreamCreateFile(false, bundle.c_str(), 100, wav.size(), kStreamFlags);
+    EXPECT_EQ(FLibrary->StreamGetLength(stream), kBytesPerSecond / 2);
+    const TSoundHandle music = FLibrary->MusicLoad(false, bundle.c_str(), 100 + wav.size(), module.size(), kMusicFlags);
+    EXPECT_NE(music, 0u);
+    const TSoundHandle inMemory = FLibrary->StreamCreateFile(true, wav.data(), 0, wav.size(), kStreamFlags);
+    EXPECT_EQ(FLibrary->StreamGetLength(inMemory), kBytesPerSecond / 2);
+    EXPECT_EQ(FLibrary->StreamCreateFile(false, bundle.c_str(), bundle.size() + 1, 0, kStreamFlags), 0u);
 }
 
 TEST_F(OfflineLibrary, PlaysAFileOnceThroughAndEndsAtItsLength) {
