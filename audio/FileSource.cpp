@@ -56,7 +56,9 @@ bool TFileSource::OpenDecoder() {
     sf_command(FFile, SFC_SET_CLIPPING, nullptr, SF_TRUE);
     const auto rate = static_cast<std::uint64_t>(FInfo.samplerate);
     const auto frames = static_cast<std::uint64_t>(FInfo.frames);
-    FLengthFrames = rate == kOutputRate ? frames : (frames * kOutputRate + rate - 1) / rate;
+    // A length libsndfile cannot tell comes as a huge count; it is reported as unknown.
+    const bool lengthKnown = frames < (std::uint64_t(1) << 40);
+    FLengthFrames = !lengthKnown ? 0 : rate == kOutputRate ? frames : (frames * kOutputRate + rate - 1) / rate;
     FStep = (rate << 32) / kOutputRate;
     FBlock.resize(kBlockFrames * static_cast<std::size_t>(FInfo.channels));
     return true;
