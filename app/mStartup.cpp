@@ -5,6 +5,7 @@
 #include "app/mErrors.h"
 #include "app/mGraphics.h"
 #include "audio/fPlayer.h"
+#include "audio/SystemSoundLibrary.h"
 #include "browser/fMain.h"
 #include "install/fInstall.h"
 #include "install/fUninstall.h"
@@ -42,6 +43,7 @@ TWindows CreateWindows() {
     windows.frmOptions = new TfrmOptions(main);
     windows.frmPreview = new TfrmPreview([main] { return PreviewSubjectOf(*main); }, main);
     windows.frmPlayer = new TfrmPlayer(main);
+    windows.frmPlayer->SetSoundLibrary(&SystemSoundLibrary());
     windows.frmPlayer->SetSubject([main] {
         const std::optional<TListItem> row = main->FirstSelectedItem();
         return TPlayerSubject{main->UMod(), row ? row->Caption : std::string()};

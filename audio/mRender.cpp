@@ -19,7 +19,8 @@ constexpr std::size_t kBlockFrames = 1024;
 
 }  // namespace
 
-double RenderToWav(const std::string& file, const std::string& target, std::optional<double> seconds) {
+double RenderToWav(const std::string& file, const std::string& target, std::optional<double> seconds,
+                   const std::string& shownName) {
     auto output = std::make_unique<TOfflineOutput>();
     TOfflineOutput& offline = *output;
     TSoundSystem library(std::move(output));
@@ -28,7 +29,7 @@ double RenderToWav(const std::string& file, const std::string& target, std::opti
     engine.SetGlobalVolumes(100);
     engine.Play(file);
     if (engine.GetState() != esPlaying)
-        throw Exception("Cannot play \"" + file + "\": it opens neither as a stream nor as module music.");
+        throw Exception("Cannot play \"" + (shownName.empty() ? file : shownName) + "\": it opens neither as a stream nor as module music.");
 
     TWavFileWriter writer(target);
     const std::uint64_t wanted = seconds ? static_cast<std::uint64_t>(std::llround(*seconds * kRate)) : UINT64_MAX;

@@ -3,15 +3,18 @@
 #include "app/mFunctions.h"
 #include "app/mLanguage.h"
 #include "audio/PlayListClass.h"
+#include "audio/mRender.h"
 #include "browser/mTree.h"
 #include "cli/mJson.h"
 #include "install/mGames.h"
 #include "install/mNativeInstall.h"
 #include "install/mProducts.h"
 #include "install/mSetup.h"
+#include "platform/AtomicFile.h"
 #include "platform/Exception.h"
 #include "platform/ProfileFile.h"
 #include "platform/ProgramStarter.h"
+#include "platform/TempFolder.h"
 #include "platform/TextCodec.h"
 #include "platform/WinePrefix.h"
 #include "umod/mEntryNames.h"
@@ -20,8 +23,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
+#include <cstdlib>
 #include <exception>
 #include <filesystem>
+#include <map>
 #include <set>
 #include <sstream>
 #include <sys/stat.h>
@@ -64,6 +70,11 @@ const char* const kUsage =
     "                       through $WINEPREFIX, else ~/.wine.\n"
     "  playlist FILE        the files of a .pls or .m3u playlist, one a line,\n"
     "                       resolved against the playlist's folder\n"
+    "  render FILE OUT.wav  plays a music file as the player does (a stream,\n"
+    "                       else module music) into a 16-bit stereo 44.1 kHz\n"
+    "                       WAV file, up to where the player finds its end\n"
+    "  render ARCHIVE ENTRY OUT.wav\n"
+    "                       the same for an entry of an archive\n"
     "\n"
     "Options:\n"
     "  --json               list, info, games and playlist in JSON\n"
@@ -76,6 +87,7 @@ const char* const kUsage =
     "  --native             install, uninstall: do it without the setup program,\n"
     "                       for a native game folder; prints each file written\n"
     "                       or removed and each ini edit\n"
+    "  --seconds N          render: exactly N seconds (silence after the end)\n"
     "  --help               this text\n"
     "  --version            the version\n";
 
@@ -88,8 +100,11 @@ struct TCommandLine {
     std::string Command;
     std::vector<std::string> Operands;
     std::set<std::string> Options;
+    std::map<std::string, std::string> Values;  // of the options that take one
     bool Has(const std::string& option) const { return Options.count(option) > 0; }
 };
+
+const std::set<std::string> kValueOptions = {"--seconds"};
 
 using TCommandRun = int (*)(const TCommandLine&, std::ostream&);
 
@@ -485,6 +500,70 @@ int RunPlaylist(const TCommandLine& line, std::ostream& out) {
     return 0;
 }
 
+// A WAV file holds at most 4 GiB of frames.
+constexpr double kMaxRenderSeconds = 24347;
+
+std::optional<double> RenderSeconds(const TCommandLine& line) {
+    if (!line.Has("--seconds")) return std::nullopt;
+    const auto value = line.Values.find("--seconds");
+    const char* text = value == line.Values.end() ? "" : value->second.c_str();
+    char* end = nullptr;
+    const double seconds = std::strtod(text, &end);
+    if (*text == '\0' || *end != '\0' || !(seconds > 0) || seconds > kMaxRenderSeconds)
+        throw TUsageError("--seconds takes a number of seconds above 0, at most " +
+                          std::to_string(int(kMaxRenderSeconds)));
+    return seconds;
+}
+
+// A folder of this run alone for the entry to play, removed with it.
+class TRenderFolder {
+public:
+    TRenderFolder() {
+        std::string pattern = GetTempDir() + "tarnwick-render-XXXXXX";
+        if (!::mkdtemp(pattern.data())) RaiseFileError("Cannot create folder", pattern, errno);
+        FPath = pattern;
+    }
+    ~TRenderFolder() {
+        std::error_code ignored;
+        std::filesystem::remove_all(FPath, ignored);
+    }
+    TRenderFolder(const TRenderFolder&) = delete;
+    TRenderFolder& operator=(const TRenderFolder&) = delete;
+    const std::string& Path() const { return FPath; }
+
+private:
+    std::string FPath;
+};
+
+std::string ExtractEntryTo(const std::string& archivePath, const std::string& wanted, const std::string& folder) {
+    const TUMOD archive = OpenArchive(archivePath);
+    for (int i = 0; i < archive.GetFileCount(); ++i) {
+        if (!IsNamed(archive.GetFileName(i), wanted)) continue;
+        const std::string file = folder + "/entry";
+        TAtomicFileWriter writer(file);
+        archive.ExtractToStream(i, writer);
+        writer.Commit();
+        return file;
+    }
+    RaiseNoEntry(wanted);
+}
+
+int RunRender(const TCommandLine& line, std::ostream& out) {
+    if (line.Operands.size() > 3) throw TUsageError("render takes 2 or 3 arguments");
+    const std::optional<double> seconds = RenderSeconds(line);
+    const std::string& target = line.Operands.back();
+    double written = 0;
+    if (line.Operands.size() == 2) {
+        written = RenderToWav(line.Operands[0], target, seconds);
+    } else {
+        const TRenderFolder folder;
+        const std::string file = ExtractEntryTo(line.Operands[0], line.Operands[1], folder.Path());
+        written = RenderToWav(file, target, seconds, line.Operands[1]);
+    }
+    out << target << '\t' << written << " s\n";
+    return 0;
+}
+
 const std::vector<TCommand>& Commands() {
     static const std::vector<TCommand> commands = {
         {"list", 1, false, {"--json"}, RunList},
@@ -499,16 +578,22 @@ const std::vector<TCommand>& Commands() {
         {"install", 2, false, {"--wait", "--native"}, RunInstall},
         {"uninstall", 2, false, {"--wait", "--native"}, RunUninstall},
         {"playlist", 1, false, {"--json"}, RunPlaylist},
+        {"render", 2, true, {"--seconds"}, RunRender},
     };
     return commands;
 }
 
 TCommandLine Parse(const std::vector<std::string>& arguments) {
     TCommandLine line;
+    std::string wantsValue;  // an option whose value comes next
     for (const std::string& argument : arguments) {
-        if (argument.size() > 2 && argument.rfind("--", 0) == 0)
+        if (!wantsValue.empty()) {
+            line.Values[wantsValue] = argument;
+            wantsValue.clear();
+        } else if (argument.size() > 2 && argument.rfind("--", 0) == 0) {
             line.Options.insert(argument);
-        else if (line.Command.empty())
+            if (kValueOptions.count(argument)) wantsValue = argument;
+        } else if (line.Command.empty())
             line.Command = argument;
         else
             line.Operands.push_back(argument);
