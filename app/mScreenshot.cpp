@@ -7,6 +7,7 @@
 #include "app/mLanguage.h"
 #include "app/mLanguageApply.h"
 #include "app/mStartup.h"
+#include "audio/AudioObject.h"
 #include "audio/fPlayer.h"
 #include "browser/fMain.h"
 #include "browser/mTree.h"
@@ -42,6 +43,9 @@ constexpr int kPollMilliseconds = 50;
 // Polls that the window must stay up, laid out and idle, before its picture.
 constexpr int kSettlingPolls = 3;
 constexpr int kGiveUpMilliseconds = 30000;
+// How long the player plays before its picture, so that the time, the
+// progress and the meters show it playing.
+constexpr int kPlayingMilliseconds = 1200;
 // The quality that makes Qt compress a PNG file the most.
 constexpr int kSmallestPng = 0;
 
@@ -159,6 +163,14 @@ void SelectEntry(TfrmMain& main, const std::string& wanted) {
     throw Exception("The entry \"" + wanted + "\" is not listed as a file.");
 }
 
+// Whether a player shows its music playing: a while into it, or half way
+// through a short one. A player that plays nothing is shown as it is.
+bool ShowsPlaying(TfrmPlayer& player) {
+    TAudioObject* audio = player.PlayerAudio();
+    if (audio == nullptr || audio->GetState() != esPlaying) return true;
+    return audio->PositionMs() >= std::min(kPlayingMilliseconds, audio->LengthMs() / 2);
+}
+
 class TScreenshot {
 public:
     TScreenshot(const TScreenshotRequest& request, const TWindowShot& shot, const TWindows& windows)
@@ -217,7 +229,8 @@ private:
         }
         QWidget* window = FShot.Window(FWindows);
         const auto* preview = qobject_cast<TfrmPreview*>(window);
-        if (!FPrepared || !window->isVisible() || (preview && preview->Loading())) {
+        auto* player = qobject_cast<TfrmPlayer*>(window);
+        if (!FPrepared || !window->isVisible() || (preview && preview->Loading()) || (player && !ShowsPlaying(*player))) {
             FSettled = 0;
             return;
         }
