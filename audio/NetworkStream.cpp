@@ -21,6 +21,9 @@ using TClock = std::chrono::steady_clock;
 // seconds of decoded frames after it.
 constexpr std::size_t kQueueBytes = 64 * 1024;
 constexpr std::size_t kRingFrames = 2 * 44100;
+// Decoded ahead before the stream counts as open, so that playback does not
+// start with a gap while the first data are still on the way.
+constexpr std::size_t kPrebufferFrames = 44100 / 2;
 constexpr auto kDecoderWait = std::chrono::milliseconds(5);
 constexpr long kPollMs = 100;
 
@@ -62,10 +65,12 @@ struct TNetworkStream::TState : TIcyDemuxer::TSink {
     std::atomic<bool> Cancelled{false};
     std::atomic<bool> DecoderDone{false};
 
-    // The opener waits for the decoder to start or to give up.
+    // The opener waits for the decoder to start and fill the prebuffer, or
+    // to give up.
     std::mutex ReadyLock;
     std::condition_variable ReadyChanged;
     bool Ready = false;
+    bool Prebuffered = false;
     bool Finished = false;
 
     // The network thread's own.
@@ -165,6 +170,11 @@ void TNetworkStream::TState::Decode() {
                          count -= written;
                          if (count > 0) std::this_thread::sleep_for(kDecoderWait);
                      }
+                     if (!Prebuffered && Frames.Available() >= kPrebufferFrames) {
+                         std::lock_guard lock(ReadyLock);
+                         Prebuffered = true;
+                         ReadyChanged.notify_all();
+                     }
                      return !Cancelled;
                  },
                  [this] {
@@ -199,7 +209,7 @@ std::unique_ptr<TNetworkStream> TNetworkStream::Open(const std::string& address,
     s.Network = std::thread([&s] { s.Receive(); });
     s.Decoder = std::thread([&s] { s.Decode(); });
     std::unique_lock lock(s.ReadyLock);
-    s.ReadyChanged.wait_for(lock, options.OpenTimeout, [&s] { return s.Ready || s.Finished; });
+    s.ReadyChanged.wait_for(lock, options.OpenTimeout, [&s] { return s.Prebuffered || s.Finished; });
     if (!s.Ready) return nullptr;
     return stream;
 }

@@ -23,8 +23,8 @@ struct TNetworkStreamOptions {
 // protocol or stalls.
 class TNetworkStream final : public TAudioSource {
 public:
-    // Returns once the response header has arrived and decoding can start;
-    // null when the address cannot be opened, answers no MP3 or Vorbis
+    // Returns once the response header has arrived and decoding has started
+    // (with half a second decoded ahead, or all of a shorter stream); null when the address cannot be opened, answers no MP3 or Vorbis
     // data, or the open timeout passes first.
     static std::unique_ptr<TNetworkStream> Open(const std::string& address, const TNetworkStreamOptions& options);
     ~TNetworkStream() override;
