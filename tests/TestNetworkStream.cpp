@@ -71,11 +71,13 @@ struct TPlayCase {
 class NetworkStreamPlays : public ::testing::TestWithParam<TPlayCase> {};
 
 const TPlayCase kPlayCases[] = {
-    {"Mp3Icecast", TToneFormat::Mp3, 44100, 2, "HTTP/1.0 200 OK"},
-    {"Mp3Shoutcast", TToneFormat::Mp3, 44100, 2, "ICY 200 OK"},
+    // MP3 in mono: libsndfile's stereo MP3 of a pure tone decodes with
+    // bursts of noise, whichever decoder reads it.
+    {"Mp3Icecast", TToneFormat::Mp3, 44100, 1, "HTTP/1.0 200 OK"},
+    {"Mp3Shoutcast", TToneFormat::Mp3, 44100, 1, "ICY 200 OK"},
     {"VorbisIcecast", TToneFormat::Vorbis, 44100, 2, "HTTP/1.0 200 OK"},
     {"VorbisShoutcast", TToneFormat::Vorbis, 44100, 2, "ICY 200 OK"},
-    {"Mp3MonoHalfRate", TToneFormat::Mp3, 22050, 1, "ICY 200 OK"},
+    {"Mp3HalfRate", TToneFormat::Mp3, 22050, 1, "ICY 200 OK"},
     {"VorbisMono48k", TToneFormat::Vorbis, 48000, 1, "HTTP/1.1 200 OK"},
 };
 
@@ -109,8 +111,7 @@ TEST_P(NetworkStreamPlays, DecodesTheToneAndKeepsTheTags) {
     const std::size_t count = frames.size() / 2;
     EXPECT_NEAR(double(count) / 44100, 3.0, 0.2);
     ASSERT_GT(count, 44100u * 5 / 2);
-    // Roughly: the MP3 encoder leaves bursts of noise in a pure tone.
-    EXPECT_NEAR(ToneFrequency(frames.data() + 44100 / 2 * 2, 44100 * 2), 1000.0, 100.0);
+    EXPECT_NEAR(ToneFrequency(frames.data() + 44100 / 2 * 2, 44100 * 2), 1000.0, 30.0);
     EXPECT_STREQ(stream->Tags(kStreamMetaTags), "StreamTitle='Second';");
 
     std::ifstream saved(options.SaveName, std::ios::binary);
