@@ -153,6 +153,7 @@ bool SplashWanted(const std::string& settingsPath) {
 
 void WriteOptionsSettings(const TOptionsSettings& options, const TGameList& games, TOptionsTarget& target) {
     target.ApplyLanguage(options.LanguageName, true);
+    ProgramValues().Language = options.LanguageName;
     TProfileFile settings(SettingsFilePath());
     settings.EraseSection("InstalledGames");
     settings.EraseSection("UModDefs");
@@ -175,6 +176,7 @@ void WriteOptionsSettings(const TOptionsSettings& options, const TGameList& game
     } else {
         settings.WriteString(kMain, "StdExtract", "False");
     }
+    target.SetDestinationFixed(options.StdExtract, options.StdFolder);
     settings.WriteString(kMain, "Splash", BoolText(options.Splash));
     settings.WriteString(kMain, "bLogFile", BoolText(options.LogFile));
     if (options.Shell) {
@@ -188,5 +190,4 @@ void WriteOptionsSettings(const TOptionsSettings& options, const TGameList& game
     if (options.Defs.empty()) target.SetOpenFilter(DEFAULT_OPEN_FILTER);
     ProgramValues().bLogFile = options.LogFile;
     ProgramValues().bNoManifest = options.NoManifest;
-    ProgramValues().Language = options.LanguageName;
 }

@@ -81,10 +81,18 @@ public:
     virtual ~TOptionsTarget() = default;
     virtual void ApplyLanguage(const std::string& name, bool store) = 0;
     virtual void SetOpenFilter(const std::string& filter) = 0;
+    // The main window's destination box: fixed to `folder`, or free again
+    // with the text it has.
+    virtual void SetDestinationFixed(bool fixed, const std::string& folder) = 0;
+    // With the menu text of the language current by then.
     virtual void RegisterShellEntry() = 0;
     virtual void RemoveShellEntry() = 0;
 };
 
 extern const char* const DEFAULT_OPEN_FILTER;
 
+// Applies the language, rewrites the settings file and tells the target, in
+// a fixed order. A refused write ends it there: what was written stays, and
+// the in-memory flags keep their values. The chosen language is current from
+// the start, so the combined entry and the menu text are in that language.
 void WriteOptionsSettings(const TOptionsSettings& options, const TGameList& games, TOptionsTarget& target);

@@ -1,11 +1,15 @@
 #include "app/mLanguage.h"
 
 #include "app/mProgramValues.h"
+#include "platform/Conversions.h"
 #include "platform/Paths.h"
 #include "platform/ProgramFolder.h"
 #include "platform/ProfileFile.h"
+#include "platform/TextCodec.h"
 
+#include <dirent.h>
 #include <map>
+#include <memory>
 #include <sys/stat.h>
 
 namespace {
@@ -32,6 +36,24 @@ std::string LanguageFilePath(const std::string& name) {
 bool LanguageFileExists(const std::string& name) {
     struct stat info {};
     return !name.empty() && ::stat(LanguageFilePath(name).c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+std::vector<std::string> ListFileDir() {
+    const std::string folder = ResolveCase(ProgramFolder() + "Languages") + "/";
+    std::vector<std::string> names;
+    const std::unique_ptr<DIR, int (*)(DIR*)> listing(::opendir(folder.c_str()), ::closedir);
+    if (!listing) return names;
+    static const std::string kExtension = ".lng";
+    while (const dirent* entry = ::readdir(listing.get())) {
+        const std::string name = entry->d_name;
+        if (name.size() < kExtension.size() ||
+            !SameTextAscii(name.substr(name.size() - kExtension.size()), kExtension))
+            continue;
+        struct stat info {};
+        if (::stat((folder + name).c_str(), &info) != 0 || S_ISDIR(info.st_mode)) continue;
+        names.push_back(GetField(name, ".", 1));
+    }
+    return names;
 }
 
 std::string LanguageText(int key) {

@@ -1,11 +1,17 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 // Language files: Languages/<name>.lng in the program folder, one section per
 // window and the section SomeStuff for messages.
 std::string LanguageFilePath(const std::string& name);
 bool LanguageFileExists(const std::string& name);
+
+// The languages on offer: for every file *.lng in the folder Languages (any
+// letter case), its name up to the first dot, in the order the folder lists
+// them. Two files can so give the same name.
+std::vector<std::string> ListFileDir();
 
 // The SomeStuff text of a key for the current language. The file is read
 // again at every call; when it is missing, the texts last read stay.

@@ -372,11 +372,18 @@ namespace {
 class TRecordingOptionsTarget : public TOptionsTarget {
 public:
     std::vector<std::string> Calls;
+    bool RefuseShellEntry = false;
     void ApplyLanguage(const std::string& name, bool store) override {
         Calls.push_back("language " + name + (store ? " stored" : ""));
     }
     void SetOpenFilter(const std::string& filter) override { Calls.push_back("filter " + filter); }
-    void RegisterShellEntry() override { Calls.push_back("register"); }
+    void SetDestinationFixed(bool fixed, const std::string& folder) override {
+        Calls.push_back(fixed ? "fixed " + folder : "free");
+    }
+    void RegisterShellEntry() override {
+        Calls.push_back("register " + LanguageText(20));
+        if (RefuseShellEntry) throw Exception("Cannot write the entry");
+    }
     void RemoveShellEntry() override { Calls.push_back("remove"); }
 };
 
@@ -397,7 +404,7 @@ TEST_F(Settings, TheOptionsWriteReplacesDefinitionsAndGames) {
     TRecordingOptionsTarget target;
     WriteOptionsSettings(options, games, target);
     EXPECT_THAT(target.Calls, ElementsAre("language English stored", "filter All modules|*.umod;*.ut2mod|"
-                                          "Archive|*.umod|Other|*.ut2mod", "register"));
+                                          "Archive|*.umod|Other|*.ut2mod", "free", "register "));
     EXPECT_EQ(ReadBytes(FFolder / "Tarnwick.ini"),
               "[Main]\r\nStdFolder=/kept\r\nStdExtract=False\r\nSplash=True\r\nbLogFile=False\r\nShell=True\r\n"
               "bNoManifest=False\r\n\r\n[UModDefs]\r\nNumDefs=3\r\nDef0=All modules|*.umod;*.ut2mod\r\n"
@@ -415,6 +422,63 @@ TEST_F(Settings, AnEmptyListOfDefinitionsFallsBackToTheBuiltInFilter) {
     const TProfileFile file(FFolder / "Tarnwick.ini");
     EXPECT_EQ(file.ReadString("UModDefs", "NumDefs"), "1");
     EXPECT_EQ(file.ReadString("UModDefs", "Def0").back(), '|');
+}
+
+// The combined entry and the menu text are those of the chosen language,
+// even while its windows are not yet in it.
+TEST_F(Settings, TheChosenLanguageIsCurrentForTheWholeWrite) {
+    fs::create_directories(FFolder / "Languages");
+    WriteBytes(FFolder / "Languages/English.lng", "[SomeStuff]\r\n20=Open with\r\n21=All modules\r\n");
+    WriteBytes(FFolder / "Languages/German.lng", "[SomeStuff]\r\n20=Öffnen mit\r\n21=Alle Module\r\n");
+    WriteBytes(FFolder / "Tarnwick.ini", "[Main]\r\n");
+    ProgramValues().Language = "English";
+    TOptionsSettings options;
+    options.LanguageName = "German";
+    options.Defs = {{"Archive", "*.umod"}};
+    options.Shell = true;
+    TRecordingOptionsTarget target;
+    WriteOptionsSettings(options, TGameList(), target);
+    EXPECT_THAT(target.Calls, ::testing::Contains("register Öffnen mit"));
+    EXPECT_EQ(TProfileFile(FFolder / "Tarnwick.ini").ReadString("UModDefs", "Def0"), "Alle Module|*.umod");
+    EXPECT_EQ(ProgramValues().Language, "German");
+}
+
+// A refused entry ends the write there: Shell and the keys after it keep
+// their values in the file and in memory.
+TEST_F(Settings, ARefusedShellEntryStopsTheWriteBeforeShellAndTheFlags) {
+    WriteBytes(FFolder / "Tarnwick.ini", "[Main]\r\nShell=False\r\nbNoManifest=False\r\nbLogFile=False\r\n");
+    TOptionsSettings options;
+    options.Shell = options.LogFile = options.NoManifest = true;
+    TRecordingOptionsTarget target;
+    target.RefuseShellEntry = true;
+    EXPECT_THROW(WriteOptionsSettings(options, TGameList(), target), Exception);
+    const TProfileFile file(FFolder / "Tarnwick.ini");
+    EXPECT_EQ(file.ReadString("Main", "bLogFile"), "True");
+    EXPECT_EQ(file.ReadString("Main", "Shell"), "False");
+    EXPECT_EQ(file.ReadString("Main", "bNoManifest"), "False");
+    EXPECT_FALSE(ProgramValues().bLogFile);
+    EXPECT_FALSE(ProgramValues().bNoManifest);
+    EXPECT_THAT(target.Calls.back(), ::testing::StartsWith("register"));
+}
+
+// Names up to the first dot, in the folder's own order; folders and other
+// files are left out.
+TEST_F(Settings, ListFileDirNamesTheLanguageFilesInFolderOrder) {
+    fs::create_directories(FFolder / "Languages/Folder.lng");
+    for (const char* name : {"English.lng", "en.old.lng", "German.LNG", "readme.txt", "lng", "x.lng.bak"})
+        WriteBytes(FFolder / ("Languages/" + std::string(name)), "");
+    std::vector<std::string> expected;
+    for (const auto& entry : fs::directory_iterator(FFolder / "Languages")) {
+        const std::string name = entry.path().filename().string();
+        if (name == "English.lng" || name == "en.old.lng" || name == "German.LNG")
+            expected.push_back(name.substr(0, name.find('.')));
+    }
+    EXPECT_EQ(ListFileDir(), expected);
+    ASSERT_EQ(expected.size(), 3u);
+}
+
+TEST_F(Settings, ListFileDirWithoutTheFolderIsEmpty) {
+    EXPECT_TRUE(ListFileDir().empty());
 }
 
 // The shipped file's combined entry lists the patterns as the options
