@@ -27,6 +27,7 @@
 #include <QMouseEvent>
 #include <QPixmap>
 #include <QTableWidget>
+#include <QTabWidget>
 #include <QTimer>
 #include <QTreeWidget>
 #include <algorithm>
@@ -76,6 +77,13 @@ const TWindowShot kShots[] = {
     {"player", true, true, [](TfrmMain& m) { return m.actPlayPreview; },
      [](const TWindows& w) -> QWidget* { return w.frmPlayer; }},
 };
+
+// The options dialog's pages by name, in tab order.
+int OptionsPage(const std::string& name) {
+    const char* const pages[] = {"general", "games"};
+    const auto found = std::find(std::begin(pages), std::end(pages), name);
+    return found == std::end(pages) ? -1 : static_cast<int>(found - std::begin(pages));
+}
 
 const TWindowShot* FindShot(const std::string& name) {
     for (const TWindowShot& shot : kShots)
@@ -234,6 +242,7 @@ private:
             FSettled = 0;
             return;
         }
+        if (!FRequest.Page.empty()) FWindows.frmOptions->Pages->setCurrentIndex(OptionsPage(FRequest.Page));
         if (++FSettled < kSettlingPolls) return;
         if (!window->grab().save(QString::fromStdString(FRequest.Output), "PNG", kSmallestPng))
             return Finish(1, "Cannot write the picture \"" + FRequest.Output + "\".");
@@ -274,9 +283,10 @@ TScreenshotRequest ParseScreenshotArguments(const std::vector<std::string>& argu
     std::vector<std::string> positional;
     for (size_t i = 0; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
-        if (argument == "--entry" || argument == "--language") {
+        if (argument == "--entry" || argument == "--language" || argument == "--page") {
             if (i + 1 == arguments.size()) throw Exception(argument + " needs a value.");
-            (argument == "--entry" ? request.Entry : request.Language) = arguments[++i];
+            (argument == "--entry" ? request.Entry : argument == "--language" ? request.Language : request.Page) =
+                arguments[++i];
         } else if (argument.rfind("--", 0) == 0) {
             throw Exception("Unknown option \"" + argument + "\".");
         } else {
@@ -284,7 +294,8 @@ TScreenshotRequest ParseScreenshotArguments(const std::vector<std::string>& argu
         }
     }
     if (positional.size() < 2 || positional.size() > 3)
-        throw Exception("Usage: tarnwick --screenshot WINDOW OUT.png [ARCHIVE] [--entry NAME] [--language NAME]");
+        throw Exception(
+            "Usage: tarnwick --screenshot WINDOW OUT.png [ARCHIVE] [--entry NAME] [--language NAME] [--page NAME]");
     request.Window = positional[0];
     request.Output = positional[1];
     if (positional.size() == 3) request.Archive = positional[2];
@@ -294,6 +305,8 @@ TScreenshotRequest ParseScreenshotArguments(const std::vector<std::string>& argu
         throw Exception("The window \"" + request.Window + "\" needs an archive.");
     if (shot->NeedsEntry && request.Entry.empty())
         throw Exception("The window \"" + request.Window + "\" needs --entry NAME.");
+    if (!request.Page.empty() && (request.Window != "options" || OptionsPage(request.Page) < 0))
+        throw Exception("Unknown page \"" + request.Page + "\"; the options have the pages general, games.");
     return request;
 }
 

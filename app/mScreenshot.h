@@ -3,9 +3,10 @@
 #include <string>
 #include <vector>
 
-// `tarnwick --screenshot WINDOW OUT.png [ARCHIVE] [--entry NAME] [--language NAME]`
-// shows one window as the user would see it, with the archive open and the
-// entry selected, and writes its picture. It runs beside a running Tarnwick:
+// `tarnwick --screenshot WINDOW OUT.png [ARCHIVE] [--entry NAME] [--language NAME]
+// [--page general|games]` shows one window as the user would see it, with the
+// archive open, the entry selected and (for the options) the page shown, and
+// writes its picture. It runs beside a running Tarnwick:
 // it takes no single-instance lock, shows no splash, saves no settings and
 // keeps its temporary files to itself.
 struct TScreenshotRequest {
@@ -14,6 +15,7 @@ struct TScreenshotRequest {
     std::string Archive;
     std::string Entry;
     std::string Language;
+    std::string Page;
 };
 
 bool IsScreenshotCommand(int argc, char** argv);

@@ -92,6 +92,17 @@ TEST_F(Screenshot, PicturesEveryWindowAtItsSize) {
     }
 }
 
+TEST_F(Screenshot, TheOptionsShowTheGamesPageOnRequest) {
+    const std::string general = FFolder / "general.png";
+    const std::string games = FFolder / "games.png";
+    ASSERT_EQ(Run({"options", general}), 0) << FErrors;
+    ASSERT_EQ(Run({"options", games, "--page", "games"}), 0) << FErrors;
+    const QImage first(QString::fromStdString(general), "PNG");
+    const QImage second(QString::fromStdString(games), "PNG");
+    EXPECT_EQ(first.size(), second.size());
+    EXPECT_NE(first, second);
+}
+
 TEST_F(Screenshot, AnUnknownWindowOrEntryEndsWithAMessage) {
     EXPECT_EQ(Run({"splash", FFolder / "x.png"}), 1);
     EXPECT_THAT(FErrors, HasSubstr("Unknown window \"splash\""));
@@ -119,6 +130,8 @@ TEST(ScreenshotArguments, AreCheckedBeforeAnythingStarts) {
         {{"main", "a.png", "--size", "3"}, "Unknown option"},
         {{"info", "a.png"}, "needs an archive"},
         {{"player", "a.png", "b.umod"}, "needs --entry"},
+        {{"options", "a.png", "--page", "sound"}, "Unknown page \"sound\""},
+        {{"main", "a.png", "--page", "games"}, "Unknown page"},
     };
     for (const auto& [arguments, message] : wrong)
         EXPECT_THAT([&] { ParseScreenshotArguments(arguments); },
