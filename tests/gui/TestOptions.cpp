@@ -4,6 +4,8 @@
 #include "TestHelpers.h"
 #include "app/mFunctions.h"
 #include "app/mLanguage.h"
+#include "app/mStartup.h"
+#include "browser/fMain.h"
 #include "fixtures/FakeWine.h"
 #include "fixtures/UmodWriter.h"
 #include "install/fInstall.h"
@@ -248,6 +250,28 @@ TEST_F(Options, ApplyWritesTheSwitchesAndTellsTheProgramInOrder) {
     EXPECT_EQ(Setting("Main", "StdFolder"), "/fixed");
 }
 
+// The program's own dialog moves the main window's destination box with the
+// fixed folder, keeping the box's text when it is freed again.
+TEST_F(Options, TheFixedFolderMovesTheMainWindowsDestinationBox) {
+    const TScopedEnvironment data("XDG_DATA_HOME", (FFolder / "data").c_str());
+    const TWindows windows = CreateWindows();
+    TfrmOptions& options = *windows.frmOptions;
+    options.show();
+    windows.frmMain->cmbDestFolder->setEditText("/typed");
+    options.CheckBox2->click();
+    options.Edit3->setText("/fixed");
+    options.btnApply->click();
+    EXPECT_EQ(windows.frmMain->cmbDestFolder->currentText(), "/fixed");
+    EXPECT_FALSE(windows.frmMain->cmbDestFolder->isEnabled());
+    EXPECT_FALSE(windows.frmMain->btnBrowse->isEnabled());
+    options.CheckBox2->click();
+    options.btnApply->click();
+    EXPECT_EQ(windows.frmMain->cmbDestFolder->currentText(), "/fixed");
+    EXPECT_TRUE(windows.frmMain->cmbDestFolder->isEnabled());
+    EXPECT_TRUE(windows.frmMain->btnBrowse->isEnabled());
+    delete windows.frmMain;
+}
+
 // A refused write is shown and ends the apply: the flags in memory keep
 // their values, Apply stays enabled and OK leaves the dialog open.
 TEST_F(Options, ARefusedWriteStopsWriteSettingsWithTheFlagsUnchanged) {
@@ -397,11 +421,14 @@ private:
         if (auto* box = qobject_cast<QMessageBox*>(modal)) {
             Boxes << box->text();
             box->buttons().first()->click();
-        } else if (auto* browser = qobject_cast<QFileDialog*>(modal); browser && !FFolders.empty()) {
-            const QString folder = FFolders.front();
-            FFolders.pop_front();
+        } else if (auto* browser = qobject_cast<QFileDialog*>(modal)) {
+            // One browser too many is cancelled, so that the test ends.
+            const QString folder = FFolders.empty() ? QString() : FFolders.front();
+            if (!FFolders.empty()) FFolders.pop_front();
             if (folder.isEmpty()) return browser->reject();
-            browser->selectFile(folder);
+            // Typed rather than selected: the browser's listing loads in the
+            // background.
+            browser->findChild<QLineEdit*>("fileNameEdit")->setText(folder);
             static_cast<QDialog*>(browser)->accept();  // public there, protected here
         }
     }
@@ -429,6 +456,13 @@ TEST_F(Options, TheGameFolderBrowserAsksAgainUntilAFolderHoldsTheSetupProgram) {
         EXPECT_EQ(script.Boxes.size(), 2);
         EXPECT_EQ(FDialog.txtGamePath->text(), game);
     }
+    // The fixed folder takes any folder.
+    FDialog.Pages->setCurrentWidget(FDialog.ElTabSheet1);
+    FDialog.CheckBox2->click();
+    TModalScript script({notAGame});
+    FDialog.SpeedButton1->click();
+    EXPECT_EQ(FDialog.Edit3->text(), notAGame);
+    EXPECT_TRUE(script.Boxes.isEmpty());
 }
 
 // The access key of a caption, or an empty text.
