@@ -96,7 +96,7 @@ protected:
 
     std::string Settings() const { return FFolder / "Tarnwick.ini"; }
     std::string Setting(const std::string& section, const std::string& key) const {
-        return TProfileFile(Settings()).ReadString(section, key);
+        return TProfileFile(SettingsFilePath()).ReadString(section, key);
     }
     // Opens the dialog afresh, as the main window's command does.
     void Open() {
@@ -108,6 +108,7 @@ protected:
 
     TTestFolder FFolder;
     TScopedEnvironment FHome{"HOME", (FFolder / "home").c_str()};
+    TScopedEnvironment FConfig{"XDG_CONFIG_HOME", (FFolder / "config").c_str()};
     TScopedEnvironment FWinePrefix{"WINEPREFIX", (FFolder / "wine").c_str()};
     TRecordingOptions FDialog;
 };
@@ -291,9 +292,16 @@ TEST_F(Options, ARefusedWriteStopsWriteSettingsWithTheFlagsUnchanged) {
         FDialog.chkManifest->click();
         FDialog.CheckBox4->click();
         FDialog.RefuseShellEntry = !refusal.ReadOnlyFile;
-        if (refusal.ReadOnlyFile) fs::permissions(Settings(), fs::perms::owner_read);
+        // Beside a read-only file the settings are the user's own copy, so
+        // both are made read-only.
+        if (refusal.ReadOnlyFile) {
+            fs::permissions(Settings(), fs::perms::owner_read);
+            fs::permissions(SettingsFilePath(), fs::perms::owner_read);
+        }
         const TShownBox shown = CloseMessageBoxOf([this] { FDialog.Button1->click(); });
-        fs::permissions(Settings(), fs::perms::owner_read | fs::perms::owner_write);
+        for (const std::string& file : {Settings(), FFolder / "config/Tarnwick/Tarnwick.ini"})
+            if (fs::exists(file)) fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
+        fs::remove(FFolder / "config/Tarnwick/Tarnwick.ini");
         EXPECT_THAT(shown.Text.toStdString(), HasSubstr(refusal.Message));
         EXPECT_TRUE(FDialog.isVisible());
         EXPECT_TRUE(Changed());
