@@ -16,21 +16,6 @@ bool IsRegularFile(const std::string& path) {
     return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
-std::string FindOnPath(const std::string& name) {
-    const char* path = std::getenv("PATH");
-    std::string folders = path ? path : "/usr/local/bin:/usr/bin:/bin";
-    size_t start = 0;
-    while (start <= folders.size()) {
-        size_t end = folders.find(':', start);
-        if (end == std::string::npos) end = folders.size();
-        const std::string folder = folders.substr(start, end - start);
-        const std::string candidate = (folder.empty() ? "." : folder) + "/" + name;
-        if (IsRegularFile(candidate) && ::access(candidate.c_str(), X_OK) == 0) return candidate;
-        start = end + 1;
-    }
-    return {};
-}
-
 // The argument and environment arrays of execve, made before forking: the
 // child of a process with threads may not allocate.
 class TExecArrays {
@@ -87,6 +72,21 @@ bool SpawnDetached(TExecArrays& exec) {
 
 }  // namespace
 
+std::string FindProgram(const std::string& name) {
+    const char* path = std::getenv("PATH");
+    std::string folders = path ? path : "/usr/local/bin:/usr/bin:/bin";
+    size_t start = 0;
+    while (start <= folders.size()) {
+        size_t end = folders.find(':', start);
+        if (end == std::string::npos) end = folders.size();
+        const std::string folder = folders.substr(start, end - start);
+        const std::string candidate = (folder.empty() ? "." : folder) + "/" + name;
+        if (IsRegularFile(candidate) && ::access(candidate.c_str(), X_OK) == 0) return candidate;
+        start = end + 1;
+    }
+    return {};
+}
+
 bool IsWindowsExecutable(const std::string& path) {
     std::ifstream file(path, std::ios::binary);
     char magic[2] = {};
@@ -106,7 +106,7 @@ std::vector<std::string> ProgramArgv(const std::string& program,
     std::vector<std::string> argv;
     const bool throughWine = IsWindowsExecutable(program);
     if (throughWine) {
-        const std::string wine = FindOnPath("wine");
+        const std::string wine = FindProgram("wine");
         if (wine.empty()) return {};
         argv = {wine, std::filesystem::absolute(program).string()};
     } else {

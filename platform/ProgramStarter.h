@@ -17,6 +17,10 @@ using TEnvironment = std::vector<std::pair<std::string, std::string>>;
 // True when the file begins with "MZ", as Windows executables do.
 bool IsWindowsExecutable(const std::string& path);
 
+// The full path of a program found on $PATH, as a shell would find it;
+// empty when there is none.
+std::string FindProgram(const std::string& name);
+
 // The argument vector that starts `program` (a native path): the program
 // itself, or wine and the program when the file is a Windows executable.
 // Empty when the program, or wine for a Windows executable, is missing.
