@@ -13,7 +13,9 @@
 #include "platform/AtomicFile.h"
 #include "platform/Exception.h"
 #include "platform/ProfileFile.h"
+#include "platform/ProgramFolder.h"
 #include "platform/ProgramStarter.h"
+#include "platform/ShellEntry.h"
 #include "platform/TempFolder.h"
 #include "platform/TextCodec.h"
 #include "platform/WinePrefix.h"
@@ -75,6 +77,9 @@ const char* const kUsage =
     "                       WAV file, up to where the player finds its end\n"
     "  render ARCHIVE ENTRY OUT.wav\n"
     "                       the same for an entry of an archive\n"
+    "  shell-entry on|off   adds or removes the file managers' entry that opens\n"
+    "                       any file with the program, as the options do, and\n"
+    "                       stores the choice (Shell) in the settings\n"
     "\n"
     "Options:\n"
     "  --json               list, info, games and playlist in JSON\n"
@@ -88,6 +93,8 @@ const char* const kUsage =
     "                       for a native game folder; prints each file written\n"
     "                       or removed and each ini edit\n"
     "  --seconds N          render: exactly N seconds (silence after the end)\n"
+    "  --language NAME      shell-entry: the menu text of language NAME\n"
+    "                       (Languages/NAME.lng) instead of the current one\n"
     "  --help               this text\n"
     "  --version            the version\n";
 
@@ -104,7 +111,8 @@ struct TCommandLine {
     bool Has(const std::string& option) const { return Options.count(option) > 0; }
 };
 
-const std::set<std::string> kValueOptions = {"--seconds"};
+// Options whose value is the next argument.
+const std::set<std::string> kValueOptions = {"--seconds", "--language"};
 
 using TCommandRun = int (*)(const TCommandLine&, std::ostream&);
 
@@ -564,6 +572,39 @@ int RunRender(const TCommandLine& line, std::ostream& out) {
     return 0;
 }
 
+// The file manager's entry, applied as the options dialog applies its box:
+// the entry is written before Shell=True is stored, and Shell=False is
+// stored before the entry goes, so a failure never leaves the setting
+// claiming an entry that is not there.
+int RunShellEntry(const TCommandLine& line, std::ostream& out) {
+    const std::string& state = line.Operands[0];
+    if (state != "on" && state != "off") throw TUsageError("shell-entry takes on or off");
+    const auto named = line.Values.find("--language");
+    if (line.Has("--language") && named == line.Values.end()) throw TUsageError("--language takes a name");
+    TProfileFile settings(SettingsFilePath());
+    const std::string language =
+        named != line.Values.end() ? named->second : settings.ReadString("Main", "Language");
+    if (!LanguageFileExists(language)) throw Exception("No language file for \"" + language + "\".");
+    ProgramValues().Language = language;
+    const std::string menuText = LanguageText(20);
+    if (menuText.empty()) throw Exception("The language \"" + language + "\" has no menu text (SomeStuff 20).");
+
+    std::vector<std::string> files;
+    if (state == "on") {
+        const std::string program = ProgramFolder() + "tarnwick";
+        struct stat info {};
+        if (::stat(program.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+            throw Exception("No program at " + program);
+        files = RegisterShellEntry(menuText, program);
+        settings.WriteString("Main", "Shell", "True");
+    } else {
+        settings.WriteString("Main", "Shell", "False");
+        files = RemoveShellEntry(menuText);
+    }
+    for (const std::string& file : files) out << file << '\n';
+    return 0;
+}
+
 const std::vector<TCommand>& Commands() {
     static const std::vector<TCommand> commands = {
         {"list", 1, false, {"--json"}, RunList},
@@ -579,6 +620,7 @@ const std::vector<TCommand>& Commands() {
         {"uninstall", 2, false, {"--wait", "--native"}, RunUninstall},
         {"playlist", 1, false, {"--json"}, RunPlaylist},
         {"render", 2, true, {"--seconds"}, RunRender},
+        {"shell-entry", 1, false, {"--language"}, RunShellEntry},
     };
     return commands;
 }

@@ -1,7 +1,9 @@
 #include "TestHelpers.h"
+#include "app/mProgramValues.h"
 #include "cli/mCli.h"
 #include "fixtures/FakeWine.h"
 #include "fixtures/UmodWriter.h"
+#include "platform/ProfileFile.h"
 #include "platform/ProgramFolder.h"
 
 #include <algorithm>
@@ -365,6 +367,96 @@ TEST(CliPlaylist, PrintsTheFilesOrAllThreeListsInJson) {
     EXPECT_THAT(missing.err, HasSubstr("Cannot open file"));
     EXPECT_EQ(Cli({"playlist", folder / "list.txt"}).status, 1);
     EXPECT_EQ(Cli({"playlist"}).status, 2);
+}
+
+// A program folder with the program, its settings and two languages, and a
+// data folder of its own for the file managers' entries.
+class CliShellEntry : public ::testing::Test {
+protected:
+    void SetUp() override {
+        fs::create_directories(FFolder / "Languages");
+        WriteBytes(FFolder / "Languages/English.lng", "[SomeStuff]\r\n20=Open with Tarnwick\r\n");
+        WriteBytes(FFolder / "Languages/German.lng", "[SomeStuff]\r\n20=Mit Tarnwick \xC3\xB6" "ffnen\r\n");
+        WriteBytes(FFolder / "Languages/Empty.lng", "[SomeStuff]\r\n21=Unreal Modules\r\n");
+        WriteBytes(FFolder / "Tarnwick.ini", "[Main]\r\nLanguage=English\r\nShell=False\r\n");
+        WriteBytes(FFolder / "tarnwick", "#!/bin/sh\n");
+        SetProgramFolder(FFolder.Path());
+    }
+    void TearDown() override {
+        SetProgramFolder("");
+        ProgramValues().Language.clear();
+    }
+    std::string Shell() const { return TProfileFile(FFolder / "Tarnwick.ini").ReadString("Main", "Shell"); }
+    std::string Entry(const std::string& folder, const std::string& hex) const {
+        return FData / (folder + "/tarnwick-shell-" + hex + ".desktop");
+    }
+
+    TTestFolder FFolder;
+    TTestFolder FData;
+    TScopedEnvironment FDataHome{"XDG_DATA_HOME", FData.Path().c_str()};
+    const std::string FEnglish = "4f70656e2077697468205461726e7769636b";  // "Open with Tarnwick"
+};
+
+TEST_F(CliShellEntry, OnRegistersThenStoresShellAndOffTheOtherWayRound) {
+    const TRun on = Cli({"shell-entry", "on"});
+    EXPECT_EQ(on.status, 0) << on.err;
+    const std::string application = Entry("applications", FEnglish);
+    const std::string serviceMenu = Entry("kio/servicemenus", FEnglish);
+    EXPECT_EQ(on.out, application + "\n" + serviceMenu + "\n");
+    EXPECT_THAT(ReadBytes(application), HasSubstr("\nName=Open with Tarnwick\nExec=\"" + FFolder / "tarnwick\" %f\n"));
+    EXPECT_EQ(Shell(), "True");
+
+    const TRun off = Cli({"shell-entry", "off"});
+    EXPECT_EQ(off.status, 0) << off.err;
+    EXPECT_EQ(off.out, on.out);
+    EXPECT_FALSE(PathExists(application));
+    EXPECT_FALSE(PathExists(serviceMenu));
+    EXPECT_EQ(Shell(), "False");
+}
+
+TEST_F(CliShellEntry, TakesTheTextOfTheLanguageNamed) {
+    const std::string german = Entry("applications", "4d6974205461726e7769636b20c3b666666e656e");
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{"shell-entry", "on", "--language", "German"},
+          std::vector<std::string>{"shell-entry", "--language", "German", "on"}}) {
+        const TRun run = Cli(arguments);
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_THAT(run.out, StartsWith(german + "\n"));
+    }
+    EXPECT_FALSE(PathExists(Entry("applications", FEnglish)));
+    // Off under English leaves the German entry, as the options do.
+    EXPECT_EQ(Cli({"shell-entry", "off"}).out, "");
+    EXPECT_EQ(Shell(), "False");
+    EXPECT_TRUE(PathExists(german));
+    EXPECT_EQ(Cli({"shell-entry", "off", "--language", "German"}).status, 0);
+    EXPECT_FALSE(PathExists(german));
+}
+
+TEST_F(CliShellEntry, ErrorsLeaveTheSettingAsItWas) {
+    const std::pair<std::vector<std::string>, std::string> failures[] = {
+        {{"shell-entry", "on", "--language", "Klingon"}, "tarnwick-cli: No language file for \"Klingon\".\n"},
+        {{"shell-entry", "on", "--language", "../Tarnwick"}, "tarnwick-cli: No language file for \"../Tarnwick\".\n"},
+        {{"shell-entry", "on", "--language", "Empty"},
+         "tarnwick-cli: The language \"Empty\" has no menu text (SomeStuff 20).\n"},
+    };
+    for (const auto& [arguments, message] : failures) {
+        const TRun run = Cli(arguments);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.err, message);
+        EXPECT_EQ(run.out, "");
+    }
+    fs::remove(FFolder / "tarnwick");
+    EXPECT_EQ(Cli({"shell-entry", "on"}).err, "tarnwick-cli: No program at " + FFolder / "tarnwick" + "\n");
+    fs::create_directories(Entry("applications", FEnglish));  // in the way of the entry
+    WriteBytes(FFolder / "tarnwick", "#!/bin/sh\n");
+    const TRun refused = Cli({"shell-entry", "on"});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_THAT(refused.err, HasSubstr(Entry("applications", FEnglish)));
+    EXPECT_EQ(Shell(), "False");
+
+    EXPECT_EQ(Cli({"shell-entry", "maybe"}).status, 2);
+    EXPECT_EQ(Cli({"shell-entry", "on", "--language"}).status, 2);
+    EXPECT_EQ(Cli({"shell-entry"}).status, 2);
 }
 
 }  // namespace
