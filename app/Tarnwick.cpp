@@ -2,16 +2,28 @@
 #include "app/mErrors.h"
 #include "app/mFunctions.h"
 #include "app/mGraphics.h"
+#include "app/mInstanceHandoff.h"
 #include "app/mScreenshot.h"
 #include "app/mStartup.h"
 #include "browser/fMain.h"
+#include "platform/InstanceChannel.h"
 #include "platform/SingleInstance.h"
 #include "platform/TempFolder.h"
 
+namespace {
+
+const char* const kLockName = "TW14";
+
+}  // namespace
+
 int main(int argc, char** argv) {
     if (IsScreenshotCommand(argc, argv)) return RunScreenshot(argc, argv);
-    const TSingleInstanceLock lock("TW14");
-    if (!lock.Acquired()) return 0;
+    const TSingleInstanceLock lock(kLockName);
+    if (!lock.Acquired()) {
+        HandToRunningInstance(kLockName, argc, argv);
+        return 0;
+    }
+    TInstanceListener listener(kLockName);
 
     TApplication application(argc, argv);
     application.setApplicationName(PRODUCT_NAME);
@@ -29,6 +41,9 @@ int main(int argc, char** argv) {
     if (SplashWanted(SettingsFilePath())) windows.frmSplash->ShowAsSplash();
 
     windows.frmMain->show();
+    // Hears second starts once the window has loaded its settings and shown,
+    // so that an archive handed over opens as a drop would.
+    new TInstanceHandoff(listener, windows.frmMain);
     const int status = application.exec();
     try {
         DeleteTempFolder();

@@ -147,6 +147,10 @@ void SaveSettings(TSettingsTarget& target) {
     settings.WriteString(kMain, "FolderView", std::to_string(target.FolderView()));
 }
 
+bool ShellArgumentTaken() {
+    return IsTrueUnlessFalse(TProfileFile(SettingsFilePath()).ReadString(kMain, "Shell"));
+}
+
 bool SplashWanted(const std::string& settingsPath) {
     return TProfileFile(settingsPath).ReadString(kMain, "Splash", "") != "False";
 }

@@ -54,6 +54,9 @@ public:
 // at that step, with the values read so far in place.
 void LoadSettings(TSettingsTarget& target, const std::string& firstArgument);
 void SaveSettings(TSettingsTarget& target);
+// Whether an archive named at start is opened: unless Shell is exactly
+// "False". Read from the settings file at each call.
+bool ShellArgumentTaken();
 // Whether the splash shows at start: anything but exactly "False".
 bool SplashWanted(const std::string& settingsPath);
 // The open dialog's filter: Def0, Def1, ... joined by "|"; empty for none.

@@ -8,9 +8,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 
-namespace {
-
-std::string RuntimeFolder() {
+std::string InstanceRuntimeFolder() {
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
     if (runtime && *runtime) return runtime;
     try {
@@ -20,11 +18,9 @@ std::string RuntimeFolder() {
     }
 }
 
-}  // namespace
-
 // A lock file that cannot be made does not keep the program from running.
 TSingleInstanceLock::TSingleInstanceLock(const std::string& name) {
-    const std::string folder = RuntimeFolder();
+    const std::string folder = InstanceRuntimeFolder();
     if (folder.empty()) return;
     const std::string path = folder + "/" + name + ".lock";
     FHandle = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);

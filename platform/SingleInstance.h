@@ -2,6 +2,10 @@
 
 #include <string>
 
+// The user's runtime folder that holds the lock: $XDG_RUNTIME_DIR, else the
+// user's own folder in /tmp; empty when neither can be had.
+std::string InstanceRuntimeFolder();
+
 // A lock that only one process of this user holds at a time: an exclusive
 // flock on a file named after the lock in the user's runtime folder
 // ($XDG_RUNTIME_DIR, else the user's own folder in /tmp). Held until the

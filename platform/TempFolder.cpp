@@ -29,29 +29,6 @@ std::string Environment(const char* name) {
                     "\" is not a folder of this user's own; it was left alone.");
 }
 
-// Makes sure `path` is a real folder (not a link) that belongs to this user
-// and that only this user can enter, creating it when it is missing. An
-// existing folder of the user's own that others may enter is made private.
-void EnsurePrivateFolder(const std::string& path) {
-    if (::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) RaiseFileError("Cannot create folder", path, errno);
-    const int folder = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (folder < 0) {
-        if (errno == ELOOP || errno == ENOTDIR) RaiseNotOwnFolder(path);
-        RaiseFileError("Cannot create folder", path, errno);
-    }
-    struct stat info {};
-    if (::fstat(folder, &info) != 0 || info.st_uid != ::geteuid()) {
-        ::close(folder);
-        RaiseNotOwnFolder(path);
-    }
-    if ((info.st_mode & 077) != 0 && ::fchmod(folder, 0700) != 0) {
-        const int error = errno;
-        ::close(folder);
-        RaiseFileError("Cannot create folder", path, error);
-    }
-    ::close(folder);
-}
-
 void RemoveTreeAt(int parent, const std::string& name);
 
 void RemoveContents(int folder) {
@@ -82,6 +59,26 @@ void RemoveTreeAt(int parent, const std::string& name) {
 }
 
 }  // namespace
+
+void EnsurePrivateFolder(const std::string& path) {
+    if (::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) RaiseFileError("Cannot create folder", path, errno);
+    const int folder = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (folder < 0) {
+        if (errno == ELOOP || errno == ENOTDIR) RaiseNotOwnFolder(path);
+        RaiseFileError("Cannot create folder", path, errno);
+    }
+    struct stat info {};
+    if (::fstat(folder, &info) != 0 || info.st_uid != ::geteuid()) {
+        ::close(folder);
+        RaiseNotOwnFolder(path);
+    }
+    if ((info.st_mode & 077) != 0 && ::fchmod(folder, 0700) != 0) {
+        const int error = errno;
+        ::close(folder);
+        RaiseFileError("Cannot create folder", path, error);
+    }
+    ::close(folder);
+}
 
 std::string GetTempDir() {
     for (const char* variable : {"TMPDIR", "XDG_RUNTIME_DIR"}) {

@@ -11,6 +11,11 @@ std::string GetTempDir();
 // made private when it is not.
 std::string PrivateTmpFolder();
 
+// Makes sure `path` is a real folder (not a link) of this user's own that
+// only this user can enter, creating it when missing and making an existing
+// one private. Anything else in its place is an error.
+void EnsurePrivateFolder(const std::string& path);
+
 // The program's temporary folder, TW14TMP32 inside GetTempDir(). It holds the
 // installer logo and the music being previewed.
 std::string TempFolder();

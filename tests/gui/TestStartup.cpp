@@ -5,15 +5,19 @@
 #include "app/mErrors.h"
 #include "app/mFunctions.h"
 #include "app/mGraphics.h"
+#include "app/mInstanceHandoff.h"
+#include "browser/fMain.h"
 #include "controls/IconFile.h"
 #include "fixtures/UmodWriter.h"
 #include "platform/Exception.h"
+#include "platform/InstanceChannel.h"
 #include "platform/SingleInstance.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QImage>
 #include <QLabel>
+#include <QDialog>
 #include <QProcess>
 #include <QTest>
 #include <QTimer>
@@ -202,6 +206,92 @@ TEST(SingleInstance, ASecondStartEndsAtOnce) {
     ::kill(holder, SIGKILL);
     ::waitpid(holder, nullptr, 0);
     EXPECT_TRUE(TSingleInstanceLock("TW14").Acquired());  // released with the process
+}
+
+// A running window that holds the lock, and second starts of the real
+// program beside it, each in the folder of the test.
+class SecondStart : public ::testing::Test {
+protected:
+    void SetUp() override {
+        TUmodWriter writer;
+        writer.Add("Readme.txt", "read me");
+        writer.Save(FFolder / "Pack.umod");
+        // Shell stays off while the window shows: the test's own arguments are no archive.
+        WriteSettings("False");
+        ASSERT_TRUE(FLock.Acquired());
+        FWindow.show();
+        WriteSettings("True");
+        ASSERT_TRUE(FListener.Listening());
+        FOther.show();
+        FOther.activateWindow();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &FOther; }, 5000));
+    }
+    void TearDown() override {
+        ProgramValues() = TProgramValues();
+        SetProgramFolder("");
+    }
+    void WriteSettings(const std::string& shell) {
+        WriteBytes(FFolder / "Tarnwick.ini", "[Main]\r\nbNoManifest=False\r\nbLogFile=False\r\nHWndSize=640,480\r\n"
+                                             "HWndPos=0,0\r\nStdExtract=False\r\nShell=" + shell + "\r\n");
+    }
+    // Starts the program as the file manager would, from another folder.
+    int StartAgain(const QStringList& arguments) {
+        QProcess program;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("XDG_RUNTIME_DIR", QString::fromStdString(FRuntime));
+        program.setProcessEnvironment(environment);
+        program.setWorkingDirectory(QString::fromStdString(FFolder.Path()));
+        program.start(QString(TARNWICK_BUILD_DIR) + "/tarnwick", arguments);
+        if (!program.waitForFinished(10000)) return -1;
+        return program.exitCode();
+    }
+    bool CameToTheFront() {
+        return QTest::qWaitFor([&] { return QApplication::activeWindow() == &FWindow; }, 5000);
+    }
+
+    TTestFolder FFolder;
+    const std::string FRuntime = FFolder.Path();  // private, as made; the lock and socket go here
+    TScopedEnvironment FRuntimeDir{"XDG_RUNTIME_DIR", FRuntime.c_str()};
+    ProgramFolderIs FProgramFolder{FFolder.Path()};
+    TSingleInstanceLock FLock{"TW14"};
+    TInstanceListener FListener{"TW14"};
+    TfrmMain FWindow;
+    TInstanceHandoff FHandoff{FListener, &FWindow};
+    QWidget FOther;
+};
+
+TEST_F(SecondStart, HandsItsArchiveToTheRunningWindow) {
+    EXPECT_EQ(StartAgain({"Pack.umod"}), 0);  // relative to the second start's folder
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !FWindow.CurrentUMod().isEmpty(); }, 5000));
+    EXPECT_EQ(FWindow.CurrentUMod().toStdString(), FFolder / "Pack.umod");
+    EXPECT_TRUE(CameToTheFront());
+}
+
+TEST_F(SecondStart, WithoutAnArchiveOrWithShellOffOnlyBringsTheWindowToTheFront) {
+    EXPECT_EQ(StartAgain({}), 0);
+    EXPECT_TRUE(CameToTheFront());
+    EXPECT_TRUE(FWindow.CurrentUMod().isEmpty());
+
+    WriteSettings("False");
+    FOther.activateWindow();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &FOther; }, 5000));
+    EXPECT_EQ(StartAgain({QString::fromStdString(FFolder / "Pack.umod")}), 0);
+    EXPECT_TRUE(CameToTheFront());
+    EXPECT_TRUE(FWindow.CurrentUMod().isEmpty());
+}
+
+TEST_F(SecondStart, AnArchiveWaitsWhileADialogHoldsTheWindow) {
+    QDialog dialog(&FWindow);
+    bool openWhileShown = true;
+    QTimer::singleShot(0, [&] {
+        ASSERT_TRUE(SendToInstance("TW14", FFolder / "Pack.umod"));
+        QTest::qWait(600);  // a few rounds of the window's retries
+        openWhileShown = !FWindow.CurrentUMod().isEmpty();
+        dialog.reject();
+    });
+    dialog.exec();
+    EXPECT_FALSE(openWhileShown);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !FWindow.CurrentUMod().isEmpty(); }, 5000));
 }
 
 }  // namespace
