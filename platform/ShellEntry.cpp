@@ -17,7 +17,7 @@ namespace fs = std::filesystem;
 namespace {
 
 const char* const kFilePrefix = "tarnwick-shell-";
-const char* const kIconName = "tarnwick";
+const char* const kIconName = "org.tarnwick.Tarnwick";
 // Bytes of the menu text spelled out in a file name; longer texts are cut
 // there and followed by a hash of the whole, to stay within NAME_MAX.
 constexpr size_t kSpelledBytes = 100;

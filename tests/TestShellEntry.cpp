@@ -154,7 +154,7 @@ TEST_F(ShellEntry, StartsTheProgramWithTheClickedFile) {
     const std::vector<std::string> written = RegisterShellEntry("Open with Tarnwick", FProgram);
     const std::string application = ReadBytes(written[0]);
     EXPECT_THAT(application, HasSubstr("[Desktop Entry]\nType=Application\nName=Open with Tarnwick\n"));
-    EXPECT_THAT(application, HasSubstr("\nMimeType=application/octet-stream;\nNoDisplay=true\nIcon=tarnwick\n"));
+    EXPECT_THAT(application, HasSubstr("\nMimeType=application/octet-stream;\nNoDisplay=true\nIcon=org.tarnwick.Tarnwick\n"));
     EXPECT_THAT(ExecArguments(RawValue(application, "Desktop Entry", "Exec")), ElementsAre(FProgram, "%f"));
     const std::string serviceMenu = ReadBytes(written[1]);
     EXPECT_EQ(RawValue(serviceMenu, "Desktop Entry", "Actions"), "open;");
