@@ -1,13 +1,14 @@
 # Two entry points: `make run` builds and starts the program on the bundled
 # sample archive; `make test` builds and runs every test. Both install the
 # Debian packages they need first. `make deb` builds the Debian package
-# build/tarnwick_<version>_<arch>.deb.
+# build/tarnwick_<version>_<arch>.deb. `make fuzz SECONDS=N` builds the
+# fuzzing harnesses with clang into build-fuzz/ and runs each for N seconds.
 BUILD ?= build
 WERROR := $(if $(CI),ON,OFF)
 # ccache, where installed, lets several checkouts share compiled objects.
 LAUNCHER := $(if $(shell command -v ccache),-DCMAKE_CXX_COMPILER_LAUNCHER=ccache,)
 
-.PHONY: all deps configure build run test bench deb clean
+.PHONY: all deps configure build run test bench deb fuzz clean
 
 all: build
 
@@ -32,5 +33,9 @@ bench: build
 deb: build
 	cd $(BUILD) && cpack -G DEB -B .
 
+SECONDS ?= 60
+fuzz:
+	bash scripts/fuzz.sh $(SECONDS)
+
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) build-fuzz

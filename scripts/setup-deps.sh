@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the tests, the screenshots and the
 # Debian package of Tarnwick need.
-# Does nothing when all of them are present already.
+# Does nothing when all of them are present already. Arguments name further
+# packages to install the same way.
 set -euo pipefail
 
 packages=(
@@ -13,6 +14,8 @@ packages=(
   openbox xdotool x11-utils imagemagick desktop-file-utils appstream
   dpkg-dev file shared-mime-info groff-base
 )
+# Packages a caller needs besides, e.g. clang for the fuzzing build.
+packages+=("$@")
 
 missing=()
 for package in "${packages[@]}"; do

@@ -1,0 +1,12 @@
+// The bitmap decoder of the information window.
+#include "FuzzFiles.h"
+#include "controls/BitmapFile.h"
+#include "platform/Exception.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    try {
+        DecodeBitmap(AsText(data, size));
+    } catch (const Exception&) {
+    }
+    return 0;
+}

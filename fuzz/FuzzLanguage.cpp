@@ -1,0 +1,18 @@
+// Language files: a hostile Languages/Fuzz.lng. Every call reads the whole
+// table of message texts, so one call covers the file.
+#include "FuzzFiles.h"
+#include "app/mLanguage.h"
+#include "app/mProgramValues.h"
+#include "platform/Exception.h"
+#include "platform/ProgramFolder.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    SetProgramFolder(ScratchFolder());
+    ProgramValues().Language = "Fuzz";
+    WriteScratchFile("Languages/Fuzz.lng", data, size);
+    try {
+        LanguageText(45);
+    } catch (const Exception&) {
+    }
+    return 0;
+}
