@@ -16,8 +16,10 @@ struct TBitmapImage {
 };
 
 // Pictures larger than this are refused, so that a few bytes of run-length
-// code cannot make the program reserve gigabytes.
-constexpr int64_t MAX_BITMAP_PIXELS = int64_t(1) << 25;
+// code cannot make the program reserve more than 32 MiB for the pixels (and
+// as much again for the copy shown); 8 million pixels is far more than any
+// installer logo has.
+constexpr int64_t MAX_BITMAP_PIXELS = int64_t(1) << 23;
 
 // Decodes a whole bitmap file. Anything that is not a bitmap this reader
 // understands raises an Exception whose text says what is wrong.

@@ -55,6 +55,11 @@ TEST(BitmapFile, SaysWhatIsWrongWithABrokenFile) {
         {"too large", Broken([](TBmpFile& f) {
              f.Width = 60000; f.Height = 60000; f.BitCount = 8; f.Compression = 1; f.Pixels = {0, 1};
          }).Bytes(), "too large"},
+        // Two bytes of code would otherwise take 64 MiB.
+        {"too large for its code", Broken([](TBmpFile& f) {
+             f.Width = 4096; f.Height = 4096; f.BitCount = 8; f.Compression = 1; f.Colours = {0};
+             f.Pixels = {0, 1};
+         }).Bytes(), "too large"},
     };
     for (const TBrokenCase& broken : cases) {
         SCOPED_TRACE(broken.Name);
