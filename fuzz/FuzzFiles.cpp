@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -15,8 +16,15 @@ void RemoveScratchFolder() {
     fs::remove_all(ScratchFolder(), ignored);
 }
 
+// In memory where the system offers it: the parsers read, and the settings
+// file writes and syncs, a file at every run.
+fs::path ScratchBase() {
+    const char* const memory = "/dev/shm";
+    return ::access(memory, W_OK | X_OK) == 0 ? fs::path(memory) : fs::temp_directory_path();
+}
+
 std::string MakeScratchFolder() {
-    std::string pattern = (fs::temp_directory_path() / "tarnwick-fuzz-XXXXXX").string();
+    std::string pattern = (ScratchBase() / "tarnwick-fuzz-XXXXXX").string();
     if (!::mkdtemp(pattern.data())) throw std::runtime_error("cannot make a scratch folder");
     fs::create_directory(pattern + "/tmp");
     ::setenv("TMPDIR", (pattern + "/tmp").c_str(), 1);

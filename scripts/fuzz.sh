@@ -22,6 +22,10 @@ rm -rf "$build/seeds"
 "$build/MakeFuzzSeeds" "$build/seeds"
 mkdir -p "$build/findings" "$build/logs"
 
+# AddressSanitizer keeps up to 256 MiB of freed memory to catch late uses;
+# that would count against the memory limit, which is meant for the parsers.
+export ASAN_OPTIONS="quarantine_size_mb=32${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
+
 harnesses=("$@")
 [ ${#harnesses[@]} -gt 0 ] || mapfile -t harnesses < "$build/harnesses.txt"
 
