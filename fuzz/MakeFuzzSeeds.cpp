@@ -102,6 +102,14 @@ std::vector<std::string> BitmapSeeds() {
     return seeds;
 }
 
+std::vector<std::string> PlaylistSeeds() {
+    return {ManifestText({"[playlist]", "NumberOfEntries=4", "File1=song.ogg", "Title1=Song", "Length1=123",
+                          "File2=\\Audio\\x.mp3", "File3=C:\\Music\\y.umx", "File4=http://radio.example:8000/",
+                          "Version=2"}),
+            ManifestText({"#EXTM3U", "#EXTINF:123, Artist - Song", "music\\song.mp3", "", "/abs/z.it",
+                          "#EXTINF:-1,Radio", "http://radio.example/stream"})};
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -119,5 +127,6 @@ int main(int argc, char** argv) {
     WriteSeeds(folder, "FuzzIconFile", IconSeeds());
     WriteSeeds(folder, "FuzzFileVersion", {PeWithVersion(3, 2, 1, 4567)});
     WriteSeeds(folder, "FuzzBitmapFile", BitmapSeeds());
+    WriteSeeds(folder, "FuzzPlaylist", PlaylistSeeds());
     return 0;
 }
