@@ -110,6 +110,18 @@ std::vector<std::string> PlaylistSeeds() {
                           "#EXTINF:-1,Radio", "http://radio.example/stream"})};
 }
 
+// The first byte sets the size of the pieces the body arrives in.
+std::vector<std::string> IcySeeds() {
+    const std::string title = "StreamTitle='Artist - Song';StreamUrl='';";
+    std::string block(1, static_cast<char>((title.size() + 15) / 16));
+    block += title;
+    block.resize(1 + (title.size() + 15) / 16 * 16, '\0');
+    const std::string header = "ICY 200 OK\r\nicy-name:Fuzz Radio\r\nicy-genre:Test\r\n"
+                               "Content-Type: audio/mpeg\r\nicy-metaint:8\r\n\r\n";
+    return {"\x05" + header + "ABCDEFGH" + block + "IJKLMNOP" + std::string(1, '\0') + "QRSTUVWX",
+            "\x1f" + header + "ABCDEFGH" + std::string(1, '\x02') + "bad\x01"};
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -128,5 +140,6 @@ int main(int argc, char** argv) {
     WriteSeeds(folder, "FuzzFileVersion", {PeWithVersion(3, 2, 1, 4567)});
     WriteSeeds(folder, "FuzzBitmapFile", BitmapSeeds());
     WriteSeeds(folder, "FuzzPlaylist", PlaylistSeeds());
+    WriteSeeds(folder, "FuzzIcyProtocol", IcySeeds());
     return 0;
 }
