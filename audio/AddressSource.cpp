@@ -1,6 +1,14 @@
 #include "audio/AddressSource.h"
 
-// Internet streams are not played yet: every address fails to open.
-std::unique_ptr<TAudioSource> OpenAddressSource(const char*, std::uint32_t, std::uint32_t, const char*) {
-    return nullptr;
+#include "audio/NetworkStream.h"
+#include "audio/SoundLibrary.h"
+
+// A network stream always starts at its live point, so `offset` has nothing
+// to act on.
+std::unique_ptr<TAudioSource> OpenAddressSource(const char* url, std::uint32_t, std::uint32_t flags,
+                                                const char* saveName) {
+    TNetworkStreamOptions options;
+    options.Metadata = (flags & kStreamMetadataFlag) != 0;
+    options.SaveName = saveName ? saveName : "";
+    return TNetworkStream::Open(url, options);
 }

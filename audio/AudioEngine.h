@@ -47,6 +47,7 @@ public:
     int LengthMs();
     const std::string& GetCurrentFile() const { return CurrentFile; }
     TEngineState GetState() const { return State; }
+    TSoundHandle GetChannel() const { return Channel; }
 
     void SetVolume(int volume);
     void SetGlobalVolumes(int volume);

@@ -204,3 +204,8 @@ const char* TSoundSystem::StreamGetTags(TSoundHandle channel, int kind) {
     TMixerChannel* found = Find(channel, TChannelKind::Stream);
     return found == nullptr ? nullptr : found->Source().Tags(kind);
 }
+
+bool TSoundSystem::ChannelIsActive(TSoundHandle channel) {
+    const TMixerChannel* found = Find(channel);
+    return found != nullptr && found->Playing();
+}

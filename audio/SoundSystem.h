@@ -57,6 +57,9 @@ public:
 
     const char* StreamGetTags(TSoundHandle channel, int kind) override;
 
+    // Whether the channel plays and has not reached its end.
+    bool ChannelIsActive(TSoundHandle channel);
+
 private:
     struct TEffect {
         TSoundHandle Channel;

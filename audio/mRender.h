@@ -1,5 +1,10 @@
 #pragma once
 
+#include "audio/OfflineOutput.h"
+#include "audio/SoundSystem.h"
+
+#include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -7,8 +12,20 @@
 // else module music; flat equaliser, full volume), but into a 16-bit stereo
 // 44,100 Hz WAV file at `target`, as fast as the machine decodes. Without
 // `seconds` it stops where the engine reports the end; with it, it writes
-// exactly that long (silence after the end: one pass, no loop). Returns the
-// seconds written. A file that opens neither way raises an error naming it
+// exactly that long (silence after the end: one pass, no loop). An internet
+// address needs `seconds`: it is rendered as its data arrive, only the
+// frames decoded, and shorter when the stream ends or stalls first. Returns
+// the seconds written. A file that opens neither way raises an error naming it
 // as `shownName` (the file's own name when empty) and writes nothing.
 double RenderToWav(const std::string& file, const std::string& target, std::optional<double> seconds,
                    const std::string& shownName = "");
+
+using TFrameSink = std::function<void(const std::int16_t* frames, std::size_t count)>;
+
+// Plays `channel`, a live stream and the only channel of `library`, for
+// `frames` frames, handing `sink` only the frames it actually decoded: a
+// live stream runs ahead of its data whenever the output pulls faster than
+// the server sends. Returns early, with the frames played, when the stream
+// ends or gives nothing for some seconds.
+std::uint64_t PlayLive(TSoundSystem& library, TSoundHandle channel, TOfflineOutput& offline, std::uint64_t frames,
+                       const TFrameSink& sink);

@@ -4,6 +4,7 @@
 #include "app/mLanguage.h"
 #include "audio/PlayListClass.h"
 #include "audio/mRender.h"
+#include "audio/mStreamTags.h"
 #include "browser/mTree.h"
 #include "cli/mJson.h"
 #include "install/mGames.h"
@@ -77,12 +78,19 @@ const char* const kUsage =
     "                       WAV file, up to where the player finds its end\n"
     "  render ARCHIVE ENTRY OUT.wav\n"
     "                       the same for an entry of an archive\n"
+    "  render ADDRESS OUT.wav --seconds N\n"
+    "                       N seconds of an internet stream (http://,\n"
+    "                       https://, ftp://), written as its data arrive;\n"
+    "                       shorter when the stream ends or stalls first\n"
+    "  tags ADDRESS         plays an internet stream for a while on no device,\n"
+    "                       then its tags: Name, Genre, Url, Bitrate, Notices,\n"
+    "                       Title, TitleUrl and the player's DisplayTitle\n"
     "  shell-entry on|off   adds or removes the file managers' entry that opens\n"
     "                       any file with the program, as the options do, and\n"
     "                       stores the choice (Shell) in the settings\n"
     "\n"
     "Options:\n"
-    "  --json               list, info, games and playlist in JSON\n"
+    "  --json               list, info, games, playlist and tags in JSON\n"
     "  --no-manifest        extract: leave out System\\Manifest.ini and .int\n"
     "  --log                extract: append to TarnwickLog.twlog in DEST\n"
     "  --quiet              extract: no line per written file\n"
@@ -92,7 +100,9 @@ const char* const kUsage =
     "  --native             install, uninstall: do it without the setup program,\n"
     "                       for a native game folder; prints each file written\n"
     "                       or removed and each ini edit\n"
-    "  --seconds N          render: exactly N seconds (silence after the end)\n"
+    "  --seconds N          render: exactly N seconds (silence after the end);\n"
+    "                       required for an address\n"
+    "                       tags: N seconds of the stream first (default 2)\n"
     "  --language NAME      shell-entry: the menu text of language NAME\n"
     "                       (Languages/NAME.lng) instead of the current one\n"
     "  --help               this text\n"
@@ -605,6 +615,27 @@ int RunShellEntry(const TCommandLine& line, std::ostream& out) {
     return 0;
 }
 
+int RunTags(const TCommandLine& line, std::ostream& out) {
+    const TStreamReport report = ReadStreamReport(line.Operands[0], RenderSeconds(line).value_or(2.0));
+    const TStreamTags& tags = report.Tags;
+    const std::vector<std::pair<std::string, std::string>> fields = {
+        {"Name", tags.Name},       {"Genre", tags.Genre}, {"Url", tags.Url},
+        {"Bitrate", tags.Bitrate}, {"Notices", tags.Notices}, {"Title", tags.Title},
+        {"TitleUrl", tags.TitleUrl}, {"DisplayTitle", report.DisplayTitle},
+    };
+    const bool json = line.Has("--json");
+    out << (json ? "{" : "");
+    for (size_t i = 0; i < fields.size(); ++i) {
+        const std::string value = DisplayText(fields[i].second);
+        if (json)
+            out << (i ? ",\n " : "\n ") << JsonString(fields[i].first) << ": " << JsonString(value);
+        else
+            out << fields[i].first << '=' << value << '\n';
+    }
+    out << (json ? "\n}\n" : "");
+    return 0;
+}
+
 const std::vector<TCommand>& Commands() {
     static const std::vector<TCommand> commands = {
         {"list", 1, false, {"--json"}, RunList},
@@ -621,6 +652,7 @@ const std::vector<TCommand>& Commands() {
         {"playlist", 1, false, {"--json"}, RunPlaylist},
         {"render", 2, true, {"--seconds"}, RunRender},
         {"shell-entry", 1, false, {"--language"}, RunShellEntry},
+        {"tags", 1, false, {"--seconds", "--json"}, RunTags},
     };
     return commands;
 }

@@ -1,5 +1,7 @@
 #include "TestHelpers.h"
 #include "audio/NetworkStream.h"
+#include "audio/OfflineOutput.h"
+#include "audio/SoundSystem.h"
 #include "audio/SoundLibrary.h"
 #include "fixtures/StreamServer.h"
 #include "fixtures/ToneMedia.h"
@@ -197,4 +199,47 @@ TEST(NetworkStream, ClosesWhileItsBuffersAreFull) {
     const auto start = TClock::now();
     stream.reset();
     EXPECT_LT(TClock::now() - start, kPatience);
+}
+
+// Through the sound library, as the engine opens addresses: the stream plays
+// as its data arrive, and its tags come through the library's tag call.
+TEST(NetworkStreamInLibrary, PlaysAndTagsAnAddress) {
+    TStreamReply reply;
+    reply.HeaderLines = {"icy-name:Test Radio", "icy-url:http://radio.example"};
+    reply.Audio = Tone(TToneFormat::Mp3, 44100, 1);
+    reply.MetaInterval = 4000;
+    reply.Metadata = {"StreamTitle='Artist - Song';"};
+    TStreamServer server(reply);
+    auto output = std::make_unique<TOfflineOutput>();
+    TOfflineOutput& offline = *output;
+    TSoundSystem library(std::move(output));
+    library.Init(-1, 44100, 0, 0);
+    library.Start();
+
+    EXPECT_EQ(library.StreamCreateURL(RefusingAddress().c_str(), 0, kStreamMetadataFlag, ""), 0u);
+    const TSoundHandle channel = library.StreamCreateURL(server.Address().c_str(), 0, kStreamMetadataFlag, "");
+    ASSERT_NE(channel, 0u);
+    EXPECT_THAT(server.LastRequest(), HasSubstr("Icy-MetaData: 1\r\n"));
+    EXPECT_EQ(library.StreamGetLength(channel), 0u);
+    const char* header = library.StreamGetTags(channel, kIcyHeaderTags);
+    ASSERT_NE(header, nullptr);
+    EXPECT_STREQ(header, "icy-name:Test Radio");
+    ASSERT_TRUE(library.StreamPlay(channel, false, 0));
+
+    // One channel plays, so the frames it gave are the first of each block.
+    std::vector<short> frames;
+    std::vector<short> block(2 * 4096);
+    const auto deadline = TClock::now() + kPatience;
+    while (frames.size() < 2 * 44100 * 2 && TClock::now() < deadline) {
+        const std::uint64_t before = library.ChannelGetPosition(channel) / 4;
+        offline.Render(block.data(), 4096);
+        const auto got = static_cast<std::ptrdiff_t>(library.ChannelGetPosition(channel) / 4 - before);
+        frames.insert(frames.end(), block.begin(), block.begin() + got * 2);
+        if (got == 0) std::this_thread::sleep_for(2ms);
+    }
+    ASSERT_GE(frames.size(), 2u * 44100 * 2);
+    EXPECT_NEAR(ToneFrequency(frames.data() + 44100 / 2 * 2, 44100), 1000.0, 30.0);
+    EXPECT_STREQ(library.StreamGetTags(channel, kStreamMetaTags), "StreamTitle='Artist - Song';");
+    library.StreamFree(channel);
+    library.Free();
 }
