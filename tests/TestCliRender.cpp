@@ -105,7 +105,7 @@ TEST_F(CliRender, UnplayableInputLeavesNoFile) {
     }
     EXPECT_THAT(Cli({"render", FArchive, "Maps\\None.unr", FOut}).err, HasSubstr("no entry named"));
     EXPECT_THAT(Cli({"render", "http://radio.example/live", FOut}).err, HasSubstr("needs --seconds"));
-    EXPECT_THAT(Cli({"render", "HTTP://radio.example/live", FOut, "--seconds", "1"}).err, HasSubstr("does not open"));
+    EXPECT_THAT(Cli({"render", "HTTP://127.0.0.1:1/live", FOut, "--seconds", "1"}).err, HasSubstr("does not open"));
     EXPECT_EQ(TreeListing(FFolder.Path()), "Pack.umod\nnotes.txt\ntone.wav\n");
 }
 
