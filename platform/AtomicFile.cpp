@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
-#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <string_view>
@@ -130,7 +129,7 @@ void TAtomicFileWriter::Write(const void* buffer, size_t count) {
         const ssize_t written = ::write(FHandle, bytes, count);
         if (written < 0) {
             if (errno == EINTR) continue;
-            throw Exception(std::strerror(errno));
+            RaiseFileError("Cannot write file", FTarget, errno);
         }
         bytes += written;
         count -= static_cast<size_t>(written);

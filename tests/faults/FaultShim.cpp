@@ -1,0 +1,123 @@
+// Loaded with LD_PRELOAD into a program under test, this library makes the
+// file system fail as a full or broken disk does, so that tests can see what
+// the program leaves behind and tells the user. Set by the environment:
+//
+//   TARNWICK_FAULT_ERROR        ENOSPC (the default) or EIO
+//   TARNWICK_FAULT_WRITE_BYTES  N: writes to regular files succeed for N bytes
+//                               in all; the write that reaches N is cut short
+//                               there, the later ones fail
+//   TARNWICK_FAULT_FSYNC        K: the Kth fsync or fdatasync fails
+//   TARNWICK_FAULT_RENAME       K: the Kth call that gives a file its name
+//                               (rename, renameat, renameat2, linkat) fails
+//
+// Only regular files are touched: the program's messages on standard error
+// still get out.
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <unistd.h>
+
+namespace {
+
+long long Setting(const char* name) {
+    const char* text = std::getenv(name);
+    return text && *text ? std::atoll(text) : -1;
+}
+
+int FaultError() {
+    const char* text = std::getenv("TARNWICK_FAULT_ERROR");
+    return text && std::strcmp(text, "EIO") == 0 ? EIO : ENOSPC;
+}
+
+template <typename TFunction>
+TFunction Next(const char* name) {
+    return reinterpret_cast<TFunction>(::dlsym(RTLD_NEXT, name));
+}
+
+bool IsRegularFile(int handle) {
+    struct stat info {};
+    return ::fstat(handle, &info) == 0 && S_ISREG(info.st_mode);
+}
+
+std::atomic<long long> bytesWritten{0};
+std::atomic<long long> syncCalls{0};
+std::atomic<long long> namingCalls{0};
+
+// How many of `count` bytes may still be written; -1 with errno set when none.
+ssize_t Allowed(int handle, size_t count) {
+    static const long long limit = Setting("TARNWICK_FAULT_WRITE_BYTES");
+    if (limit < 0 || count == 0 || !IsRegularFile(handle)) return static_cast<ssize_t>(count);
+    const long long before = bytesWritten.fetch_add(static_cast<long long>(count));
+    if (before >= limit) {
+        errno = FaultError();
+        return -1;
+    }
+    return static_cast<ssize_t>(std::min<long long>(static_cast<long long>(count), limit - before));
+}
+
+bool NthCallFails(std::atomic<long long>& calls, const char* setting) {
+    const long long failing = Setting(setting);
+    if (failing < 0 || ++calls != failing) return false;
+    errno = FaultError();
+    return true;
+}
+
+}  // namespace
+
+extern "C" {
+
+ssize_t write(int handle, const void* buffer, size_t count) {
+    static const auto next = Next<ssize_t (*)(int, const void*, size_t)>("write");
+    const ssize_t allowed = Allowed(handle, count);
+    return allowed < 0 ? -1 : next(handle, buffer, static_cast<size_t>(allowed));
+}
+
+ssize_t pwrite(int handle, const void* buffer, size_t count, off_t offset) {
+    static const auto next = Next<ssize_t (*)(int, const void*, size_t, off_t)>("pwrite");
+    const ssize_t allowed = Allowed(handle, count);
+    return allowed < 0 ? -1 : next(handle, buffer, static_cast<size_t>(allowed), offset);
+}
+
+ssize_t pwrite64(int handle, const void* buffer, size_t count, off64_t offset) {
+    static const auto next = Next<ssize_t (*)(int, const void*, size_t, off64_t)>("pwrite64");
+    const ssize_t allowed = Allowed(handle, count);
+    return allowed < 0 ? -1 : next(handle, buffer, static_cast<size_t>(allowed), offset);
+}
+
+int fsync(int handle) {
+    static const auto next = Next<int (*)(int)>("fsync");
+    return NthCallFails(syncCalls, "TARNWICK_FAULT_FSYNC") ? -1 : next(handle);
+}
+
+int fdatasync(int handle) {
+    static const auto next = Next<int (*)(int)>("fdatasync");
+    return NthCallFails(syncCalls, "TARNWICK_FAULT_FSYNC") ? -1 : next(handle);
+}
+
+int rename(const char* from, const char* to) {
+    static const auto next = Next<int (*)(const char*, const char*)>("rename");
+    return NthCallFails(namingCalls, "TARNWICK_FAULT_RENAME") ? -1 : next(from, to);
+}
+
+int renameat(int fromFolder, const char* from, int toFolder, const char* to) {
+    static const auto next = Next<int (*)(int, const char*, int, const char*)>("renameat");
+    return NthCallFails(namingCalls, "TARNWICK_FAULT_RENAME") ? -1 : next(fromFolder, from, toFolder, to);
+}
+
+int renameat2(int fromFolder, const char* from, int toFolder, const char* to, unsigned flags) {
+    static const auto next = Next<int (*)(int, const char*, int, const char*, unsigned)>("renameat2");
+    return NthCallFails(namingCalls, "TARNWICK_FAULT_RENAME") ? -1 : next(fromFolder, from, toFolder, to, flags);
+}
+
+int linkat(int fromFolder, const char* from, int toFolder, const char* to, int flags) {
+    static const auto next = Next<int (*)(int, const char*, int, const char*, int)>("linkat");
+    return NthCallFails(namingCalls, "TARNWICK_FAULT_RENAME") ? -1 : next(fromFolder, from, toFolder, to, flags);
+}
+
+}  // extern "C"
