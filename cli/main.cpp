@@ -4,7 +4,12 @@
 
 int main(int argc, char** argv) {
     std::ios::sync_with_stdio(false);
-    const int status = RunCli(std::vector<std::string>(argv + 1, argv + argc), std::cout, std::cerr);
-    std::cout.flush();
+    int status = RunCli(std::vector<std::string>(argv + 1, argv + argc), std::cout, std::cerr);
+    // Output goes out in blocks, so a full disk may show only at this last
+    // flush; output that was lost must not end as a success.
+    if (!std::cout.flush() && status == 0) {
+        std::cerr << "tarnwick-cli: Cannot write to standard output\n";
+        status = 1;
+    }
     return status;
 }

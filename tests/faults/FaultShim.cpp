@@ -3,9 +3,10 @@
 // the program leaves behind and tells the user. Set by the environment:
 //
 //   TARNWICK_FAULT_ERROR        ENOSPC (the default) or EIO
-//   TARNWICK_FAULT_WRITE_BYTES  N: writes to regular files succeed for N bytes
-//                               in all; the write that reaches N is cut short
-//                               there, the later ones fail
+//   TARNWICK_FAULT_WRITE_BYTES  N: writes (write, pwrite, writev) to regular
+//                               files succeed for N bytes in all; the write
+//                               that reaches N is cut short there, the later
+//                               ones fail
 //   TARNWICK_FAULT_FSYNC        K: the Kth fsync or fdatasync fails
 //   TARNWICK_FAULT_RENAME       K: the Kth call that gives a file its name
 //                               (rename, renameat, renameat2, linkat) fails
@@ -15,12 +16,14 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/types.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 namespace {
@@ -88,6 +91,24 @@ ssize_t pwrite64(int handle, const void* buffer, size_t count, off64_t offset) {
     static const auto next = Next<ssize_t (*)(int, const void*, size_t, off64_t)>("pwrite64");
     const ssize_t allowed = Allowed(handle, count);
     return allowed < 0 ? -1 : next(handle, buffer, static_cast<size_t>(allowed), offset);
+}
+
+// The standard C++ streams write a full buffer and the bytes after it in one
+// call.
+ssize_t writev(int handle, const struct iovec* pieces, int count) {
+    static const auto next = Next<ssize_t (*)(int, const struct iovec*, int)>("writev");
+    size_t total = 0;
+    for (int i = 0; i < count; ++i) total += pieces[i].iov_len;
+    ssize_t allowed = Allowed(handle, total);
+    if (allowed < 0) return -1;
+    int kept = 0;
+    struct iovec cut[IOV_MAX];
+    for (; kept < count && kept < IOV_MAX && allowed > 0; ++kept) {
+        cut[kept] = pieces[kept];
+        cut[kept].iov_len = std::min(cut[kept].iov_len, static_cast<size_t>(allowed));
+        allowed -= static_cast<ssize_t>(cut[kept].iov_len);
+    }
+    return next(handle, cut, kept);
 }
 
 int fsync(int handle) {

@@ -47,8 +47,9 @@ struct TOutcome {
     std::string Err;
 };
 
-// Starts a program with the shim loaded and its standard error on `errPipe`.
-pid_t Start(const std::vector<std::string>& command, const TFault& fault, int errPipe) {
+// Starts a program with the shim loaded, its standard error on `errPipe` and
+// its standard output into `outputFile`, or closed.
+pid_t Start(const std::vector<std::string>& command, const TFault& fault, int errPipe, const std::string& outputFile) {
     std::vector<std::string> environment;
     for (char** variable = environ; *variable; ++variable) environment.emplace_back(*variable);
     environment.push_back("LD_PRELOAD=" + kShim);
@@ -65,6 +66,8 @@ pid_t Start(const std::vector<std::string>& command, const TFault& fault, int er
     if (child == 0) {
         ::dup2(errPipe, STDERR_FILENO);
         ::close(STDOUT_FILENO);
+        if (!outputFile.empty() && ::open(outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644) != STDOUT_FILENO)
+            ::_exit(126);
         ::execve(arguments[0], arguments.data(), variables.data());
         ::_exit(127);
     }
@@ -90,10 +93,10 @@ TOutcome Finish(pid_t child, int readEnd, std::optional<std::chrono::microsecond
 }
 
 TOutcome RunProgram(const std::vector<std::string>& command, const TFault& fault,
-             std::optional<std::chrono::microseconds> killAfter = {}) {
+                    std::optional<std::chrono::microseconds> killAfter = {}, const std::string& outputFile = "") {
     int pipeEnds[2];
     if (::pipe2(pipeEnds, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
-    const pid_t child = Start(command, fault, pipeEnds[1]);
+    const pid_t child = Start(command, fault, pipeEnds[1], outputFile);
     ::close(pipeEnds[1]);
     return Finish(child, pipeEnds[0], killAfter);
 }
@@ -289,6 +292,33 @@ TEST_P(SavedFileFaults, PreviewTextIsOldOrNew) {
 }
 
 INSTANTIATE_TEST_SUITE_P(ExistingOrNew, SavedFileFaults, ::testing::Bool());
+
+// The tool's output redirected to a file on a full disk: output that was
+// lost, also in the last block written at the exit, ends as an error.
+TEST(CliOutputFaults, LostOutputIsReported) {
+    TTestFolder folder;
+    const std::string archive = folder / "Pack.umod", output = folder / "output";
+    TUmodWriter().Add("Help\\ReadMe.txt", Pattern(20000, 'q')).Add("Tiny.txt", "tiny").Save(archive);
+    const std::vector<std::vector<std::string>> commands = {
+        {kCli, "cat", archive, "Help\\ReadMe.txt"}, {kCli, "cat", archive, "Tiny.txt"},
+        {kCli, "list", archive}, {kCli, "info", "--json", archive}};
+    for (const auto& command : commands) {
+        ASSERT_EQ(RunProgram(command, {}, {}, output).Status, 0);
+        const std::string whole = ReadBytes(output);
+        for (size_t n : {size_t{0}, whole.size() / 2, whole.size() - 1, whole.size()}) {
+            const TFault fault{"TARNWICK_FAULT_WRITE_BYTES", static_cast<long long>(n)};
+            const TOutcome outcome = RunProgram(command, fault, {}, output);
+            SCOPED_TRACE(command[1] + " " + command.back() + " " + Described(fault));
+            if (n == whole.size()) {
+                EXPECT_EQ(outcome.Status, 0);
+                EXPECT_EQ(ReadBytes(output), whole);
+            } else {
+                EXPECT_EQ(outcome.Status, 1);
+                EXPECT_THAT(outcome.Err, HasSubstr("Cannot write to standard output"));
+            }
+        }
+    }
+}
 
 // A larger extraction killed at moments drawn from a fixed seed, within the
 // time a whole run takes; a later run removes what the killed ones left.
