@@ -3,6 +3,7 @@
 // gets the whole new one, a new file is absent or complete, and a failure is
 // reported with the file named.
 #include "TestHelpers.h"
+#include "fixtures/SoundFileWriter.h"
 #include "fixtures/UmodWriter.h"
 
 #include <algorithm>
@@ -48,7 +49,7 @@ struct TOutcome {
 };
 
 // Starts a program with the shim loaded, its standard error on `errPipe` and
-// its standard output into `outputFile`, or closed.
+// its standard output into `outputFile`, or discarded.
 pid_t Start(const std::vector<std::string>& command, const TFault& fault, int errPipe, const std::string& outputFile) {
     std::vector<std::string> environment;
     for (char** variable = environ; *variable; ++variable) environment.emplace_back(*variable);
@@ -66,8 +67,9 @@ pid_t Start(const std::vector<std::string>& command, const TFault& fault, int er
     if (child == 0) {
         ::dup2(errPipe, STDERR_FILENO);
         ::close(STDOUT_FILENO);
-        if (!outputFile.empty() && ::open(outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644) != STDOUT_FILENO)
-            ::_exit(126);
+        // Standard output stays taken, so that no file the program opens gets its number.
+        const char* output = outputFile.empty() ? "/dev/null" : outputFile.c_str();
+        if (::open(output, O_WRONLY | O_CREAT | O_TRUNC, 0644) != STDOUT_FILENO) ::_exit(126);
         ::execve(arguments[0], arguments.data(), variables.data());
         ::_exit(127);
     }
@@ -316,6 +318,30 @@ TEST(CliOutputFaults, LostOutputIsReported) {
                 EXPECT_EQ(outcome.Status, 1);
                 EXPECT_THAT(outcome.Err, HasSubstr("Cannot write to standard output"));
             }
+        }
+    }
+}
+
+// The WAV file that render writes, new or over an older one.
+TEST(RenderFaults, OutputIsOldOrNew) {
+    TTestFolder folder;
+    const std::string tone = folder / "tone.wav", output = folder / "out.wav";
+    WriteSoundFile(tone, TSoundFileKind::Wav, 44100, 2, SineSamples(440, 0.25, 44100, 2, 20000));
+    const std::vector<std::string> command = {kCli, "render", "--seconds", "0.25", tone, output};
+    const TOutcome reference = RunProgram(command, {});
+    ASSERT_EQ(reference.Status, 0) << reference.Err;
+    const std::string rendered = ReadBytes(output);
+    for (const bool exists : {false, true}) {
+        TTargets targets;
+        targets.Add(output, exists ? std::optional<std::string>("old") : std::nullopt, rendered);
+        std::vector<TFault> faults = {{"TARNWICK_FAULT_RENAME", 1}};
+        for (size_t n = 0; n < rendered.size(); n += rendered.size() / 6)
+            faults.push_back({"TARNWICK_FAULT_WRITE_BYTES", static_cast<long long>(n), n % 2 ? "EIO" : "ENOSPC"});
+        for (const TFault& fault : faults) {
+            targets.Prepare();
+            const TOutcome outcome = RunProgram(command, fault);
+            targets.Check(outcome, Described(fault));
+            EXPECT_NE(outcome.Status, 0) << Described(fault);
         }
     }
 }
