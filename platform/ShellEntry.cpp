@@ -115,13 +115,7 @@ std::string ApplicationEntry(const std::string& name, const std::string& exec) {
 // file manager, as all/allfiles would say, and that type also passes
 // desktop-file-validate.
 std::string ServiceMenu(const std::string& name, const std::string& exec) {
-    return "[Desktop Entry]\n"
-           "Type=Application\n"
-           "Name=" + name + "\n"
-           "Exec=" + exec + "\n"
-           "MimeType=application/octet-stream;\n"
-           "NoDisplay=true\n"
-           "Icon=" + std::string(kIconName) + "\n"
+    return ApplicationEntry(name, exec) +
            "Actions=open;\n"
            "\n"
            "[Desktop Action open]\n"

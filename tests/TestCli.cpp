@@ -1,3 +1,4 @@
+#include "CliRun.h"
 #include "TestHelpers.h"
 #include "app/mProgramValues.h"
 #include "cli/mCli.h"
@@ -20,18 +21,6 @@ using ::testing::HasSubstr;
 using ::testing::StartsWith;
 
 namespace {
-
-struct TRun {
-    int status;
-    std::string out;
-    std::string err;
-};
-
-TRun Cli(const std::vector<std::string>& arguments) {
-    std::ostringstream out, err;
-    const int status = RunCli(arguments, out, err);
-    return {status, out.str(), err.str()};
-}
 
 class CliTool : public ::testing::Test {
 protected:

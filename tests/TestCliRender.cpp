@@ -1,5 +1,6 @@
 // tarnwick-cli render: a file or an archive's entry through the audio engine
 // into a WAV file.
+#include "CliRun.h"
 #include "TestHelpers.h"
 #include "cli/mCli.h"
 #include "fixtures/ModWriter.h"
@@ -18,18 +19,6 @@ using ::testing::HasSubstr;
 namespace {
 
 constexpr int kRate = 44100;
-
-struct TRun {
-    int status;
-    std::string out;
-    std::string err;
-};
-
-TRun Cli(const std::vector<std::string>& arguments) {
-    std::ostringstream out, err;
-    const int status = RunCli(arguments, out, err);
-    return {status, out.str(), err.str()};
-}
 
 // The frames of a WAV file, checked to be 16-bit stereo at 44,100 Hz.
 std::vector<std::int16_t> ReadWav(const std::string& path) {

@@ -1,5 +1,6 @@
 // tarnwick-cli on internet streams: render and tags against the test radio
 // server.
+#include "CliRun.h"
 #include "TestHelpers.h"
 #include "cli/mCli.h"
 #include "fixtures/StreamServer.h"
@@ -15,18 +16,6 @@ using ::testing::HasSubstr;
 namespace {
 
 constexpr int kRate = 44100;
-
-struct TRun {
-    int status;
-    std::string out;
-    std::string err;
-};
-
-TRun Cli(const std::vector<std::string>& arguments) {
-    std::ostringstream out, err;
-    const int status = RunCli(arguments, out, err);
-    return {status, out.str(), err.str()};
-}
 
 // Three seconds of a 1 kHz tone; MP3 in mono, which libsndfile encodes cleanly.
 const std::string& Tone() {
