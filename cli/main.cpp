@@ -1,10 +1,12 @@
 #include "cli/mCli.h"
+#include "platform/ProgramArguments.h"
 
 #include <iostream>
 
 int main(int argc, char** argv) {
     std::ios::sync_with_stdio(false);
-    int status = RunCli(std::vector<std::string>(argv + 1, argv + argc), std::cout, std::cerr);
+    UseBinaryStandardOutput();
+    int status = RunCli(ProgramArguments(argc, argv), std::cout, std::cerr);
     // Output goes out in blocks, so a full disk may show only at this last
     // flush; output that was lost must not end as a success.
     if (!std::cout.flush() && status == 0) {

@@ -1,0 +1,66 @@
+# The Windows build: the core with the Windows side of the platform layer,
+# the command-line tool and their tests, cross-built with MinGW-w64 by
+# `make windows` and run under wine by `make test-windows`. The windows (Qt)
+# and the sound library stay on Linux for now.
+
+# The tests and the programs they start run under wine.
+set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_SOURCE_DIR}/scripts/wine-run.sh)
+
+set(TARNWICK_WINDOWS_SOURCES
+  platform/windows/Win32.cpp
+  platform/windows/ProgramArguments.cpp
+)
+add_library(tarnwick_core STATIC ${TARNWICK_CORE_SOURCES} ${TARNWICK_WINDOWS_SOURCES})
+target_include_directories(tarnwick_core PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+target_compile_definitions(tarnwick_core PUBLIC
+  TARNWICK_VERSION="${PROJECT_VERSION}" UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX)
+target_link_libraries(tarnwick_core PUBLIC advapi32 shell32)
+
+add_library(tarnwick_audio STATIC
+  audio/AudioEngine.cpp
+  audio/AudioObject.cpp
+  audio/PlayListClass.cpp
+)
+target_link_libraries(tarnwick_audio PUBLIC tarnwick_core)
+
+add_library(tarnwick_cli_commands STATIC cli/mCli.cpp cli/mJson.cpp audio/mRenderUnavailable.cpp)
+target_link_libraries(tarnwick_cli_commands PUBLIC tarnwick_core tarnwick_audio)
+add_executable(tarnwick-cli cli/main.cpp)
+target_link_libraries(tarnwick-cli PRIVATE tarnwick_cli_commands)
+
+add_library(tarnwick_fixtures STATIC
+  tests/fixtures/UmodWriter.cpp tests/fixtures/FakeWine.cpp tests/fixtures/BmpWriter.cpp
+  tests/fixtures/RecordingSoundLibrary.cpp tests/fixtures/PeWriter.cpp)
+target_link_libraries(tarnwick_fixtures PUBLIC tarnwick_core)
+target_include_directories(tarnwick_fixtures PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/tests)
+
+# Debian ships GoogleTest as source; it is built here with the cross compiler.
+set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+
+add_executable(tarnwick_tests
+  tests/TestHelpers.cpp
+  tests/TestTextCodec.cpp
+  tests/TestPaths.cpp
+  tests/TestArchiveFormat.cpp
+  tests/TestArchiveReader.cpp
+  tests/TestExtraction.cpp
+  tests/TestBulkExtraction.cpp
+  tests/TestProfileFile.cpp
+  tests/TestSettings.cpp
+  tests/TestConversions.cpp
+  tests/TestFileVersion.cpp
+  tests/TestTree.cpp
+  tests/TestBitmapFile.cpp
+  tests/TestViewerText.cpp
+  tests/TestAudioEngine.cpp
+  tests/TestPlaylist.cpp
+  tests/TestCli.cpp
+)
+target_link_libraries(tarnwick_tests PRIVATE tarnwick_fixtures tarnwick_cli_commands tarnwick_audio gmock_main)
+target_compile_definitions(tarnwick_tests PRIVATE TARNWICK_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+
+# Each test program is one ctest test, run by wine (the emulator that
+# scripts/wine-run.sh gives): a wine start per test case would take minutes.
+enable_testing()
+add_test(NAME core COMMAND tarnwick_tests)

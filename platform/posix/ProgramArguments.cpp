@@ -1,0 +1,7 @@
+#include "platform/ProgramArguments.h"
+
+std::vector<std::string> ProgramArguments(int argc, char** argv) {
+    return std::vector<std::string>(argv + 1, argv + argc);
+}
+
+void UseBinaryStandardOutput() {}
