@@ -83,11 +83,11 @@ const std::string& TPlaylist::DriveRoot() {
     if (!FDriveRoot.empty()) return FDriveRoot;
     fs::path root = BasePath;
     struct stat info {};
-    if (::stat(root.c_str(), &info) != 0) return FDriveRoot = "/";
+    if (::stat(root.string().c_str(), &info) != 0) return FDriveRoot = "/";
     root = root.lexically_normal();
     if (!root.has_filename()) root = root.parent_path();
     for (struct stat parent {}; root.has_relative_path(); root = root.parent_path()) {
-        if (::stat(root.parent_path().c_str(), &parent) != 0 || parent.st_dev != info.st_dev) break;
+        if (::stat(root.parent_path().string().c_str(), &parent) != 0 || parent.st_dev != info.st_dev) break;
     }
     FDriveRoot = root.string();
     if (FDriveRoot.back() != '/') FDriveRoot += '/';

@@ -10,7 +10,26 @@ set(TARNWICK_WINDOWS_SOURCES
   platform/windows/Win32.cpp
   platform/windows/ProgramArguments.cpp
 )
-add_library(tarnwick_core STATIC ${TARNWICK_CORE_SOURCES} ${TARNWICK_WINDOWS_SOURCES})
+# Temporary, while the Windows side is being written: the Linux sources with
+# faked POSIX calls, for every unit not yet in the list above.
+set(TARNWICK_PENDING_SOURCES
+  platform/Paths.cpp
+  platform/Streams.cpp
+  platform/AtomicFile.cpp
+  platform/FileTransaction.cpp
+  platform/TempFolder.cpp
+  platform/ProgramStarter.cpp
+  platform/Registry.cpp
+  platform/SteamLibraries.cpp
+  platform/WinePrefix.cpp
+  install/mNativeInstall.cpp
+  platform/SingleInstance.cpp
+  platform/ShellEntry.cpp
+  app/mFunctions.cpp
+  controls/FileVersionSupport.cpp
+)
+add_compile_options(-I${CMAKE_CURRENT_SOURCE_DIR}/cmake/pending -include pending.h)
+add_library(tarnwick_core STATIC ${TARNWICK_CORE_SOURCES} ${TARNWICK_WINDOWS_SOURCES} ${TARNWICK_PENDING_SOURCES})
 target_include_directories(tarnwick_core PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
 target_compile_definitions(tarnwick_core PUBLIC
   TARNWICK_VERSION="${PROJECT_VERSION}" UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX)
@@ -56,6 +75,13 @@ add_executable(tarnwick_tests
   tests/TestAudioEngine.cpp
   tests/TestPlaylist.cpp
   tests/TestCli.cpp
+  tests/TestAtomicFile.cpp
+  tests/TestTempFolder.cpp
+  tests/TestNativeInstall.cpp
+  tests/TestRegistry.cpp
+  tests/TestGames.cpp
+  tests/TestProducts.cpp
+  tests/TestSetupProgram.cpp
 )
 target_link_libraries(tarnwick_tests PRIVATE tarnwick_fixtures tarnwick_cli_commands tarnwick_audio gmock_main)
 target_compile_definitions(tarnwick_tests PRIVATE TARNWICK_SOURCE_DIR="${CMAKE_SOURCE_DIR}")

@@ -131,7 +131,7 @@ std::vector<std::string> SteamLibraryFolders(const std::string& steamFolder) {
         for (const TKeyValue& library : root.Children) {
             const std::string path = PathOf(library);
             if (path.empty() || path[0] != '/') continue;
-            std::string folder = std::filesystem::path(path).lexically_normal();
+            std::string folder = std::filesystem::path(path).lexically_normal().string();
             while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
             folders.push_back(folder);
         }

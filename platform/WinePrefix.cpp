@@ -23,7 +23,7 @@ std::string HomeFolder() {
 }
 
 std::string AbsoluteFolder(const std::string& path) {
-    std::string folder = std::filesystem::absolute(path).lexically_normal();
+    std::string folder = std::filesystem::absolute(path).lexically_normal().string();
     while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
     return folder;
 }

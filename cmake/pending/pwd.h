@@ -1,0 +1,3 @@
+#pragma once
+struct passwd { char* pw_dir; };
+inline passwd* getpwuid(int) { return nullptr; }
