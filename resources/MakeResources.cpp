@@ -6,6 +6,7 @@
 #include <QColor>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFont>
 #include <QGuiApplication>
 #include <QImage>
@@ -13,6 +14,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QRadialGradient>
+#include <QSvgGenerator>
 #include <functional>
 #include <iostream>
 
@@ -296,8 +298,23 @@ void DrawProgram(QPainter& p) {
     DrawArrowDown(p, kGreen, 8, 8);
 }
 
+// The same drawing as a vector picture, for the theme's scalable folder.
+void WriteScalableIcon(const QString& path) {
+    QDir().mkpath(QFileInfo(path).path());
+    QSvgGenerator svg;
+    svg.setFileName(path);
+    svg.setSize(QSize(16, 16));
+    svg.setViewBox(QRect(0, 0, 16, 16));
+    svg.setTitle("Tarnwick");
+    QPainter painter;
+    if (!painter.begin(&svg)) throw std::runtime_error("cannot write " + path.toStdString());
+    painter.setRenderHint(QPainter::Antialiasing);
+    DrawProgram(painter);
+    if (!painter.end()) throw std::runtime_error("cannot write " + path.toStdString());
+}
+
 // The desktop's icon theme wants the program's picture as PNG files, one a
-// size, in the folder layout of the theme.
+// size, in the folder layout of the theme, and as a vector picture.
 void WriteProgramIcons(const QString& folder) {
     for (int size : {16, 32, 48, 64, 128, 256}) {
         const QString sizeFolder = QString("%1/icons/%2x%2").arg(folder).arg(size);
@@ -305,6 +322,7 @@ void WriteProgramIcons(const QString& folder) {
         const QString path = sizeFolder + "/org.tarnwick.Tarnwick.png";
         if (!Render(DrawProgram, size).save(path, "PNG")) throw std::runtime_error("cannot write " + path.toStdString());
     }
+    WriteScalableIcon(folder + "/icons/scalable/org.tarnwick.Tarnwick.svg");
 }
 
 QImage Splash() {

@@ -129,6 +129,7 @@ TEST_F(Package, HoldsTheProgramFolderTheLinksAndTheDesktopFiles) {
         "usr/share/mime/packages/org.tarnwick.Tarnwick.xml",
         "usr/share/metainfo/org.tarnwick.Tarnwick.metainfo.xml",
         "usr/share/man/man1/tarnwick-cli.1.gz",
+        "usr/share/icons/hicolor/scalable/apps/org.tarnwick.Tarnwick.svg",
     };
     for (const char* file : files) EXPECT_TRUE(fs::is_regular_file(FRoot + "/" + file)) << file;
     for (const char* link : {"tarnwick", "tarnwick-cli"}) {
