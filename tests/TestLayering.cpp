@@ -23,15 +23,17 @@ struct TModule {
     std::set<std::string> Includes;  // other modules, as "folder/name"
 };
 
-// Modules by "folder/name"; a header and its source make one module.
+// Modules by their path without extension ("platform/Paths",
+// "platform/windows/Win32"); a header and its source make one module.
 std::map<std::string, TModule> ReadModules() {
-    const std::regex local(R"re(^\s*#\s*include\s*"([a-z]+/[A-Za-z_0-9]+)\.h")re");
+    const std::regex local(R"re(^\s*#\s*include\s*"([a-z]+(?:/[a-z]+)?/[A-Za-z_0-9]+)\.h")re");
     std::map<std::string, TModule> modules;
+    const fs::path root(TARNWICK_SOURCE_DIR);
     for (const char* folder : kFolders) {
-        for (const auto& file : fs::directory_iterator(fs::path(TARNWICK_SOURCE_DIR) / folder)) {
+        for (const auto& file : fs::recursive_directory_iterator(root / folder)) {
             const std::string ext = file.path().extension().string();
             if (ext != ".h" && ext != ".cpp") continue;
-            const std::string name = std::string(folder) + "/" + file.path().stem().string();
+            const std::string name = fs::relative(file.path(), root).replace_extension().generic_string();
             TModule& module = modules[name];
             std::ifstream in(file.path());
             std::smatch match;
@@ -43,15 +45,24 @@ std::map<std::string, TModule> ReadModules() {
     return modules;
 }
 
-// The modules whose sources a library of the build lists.
+// The block of a CMake command that begins with `opening`, up to its ")".
+std::string Block(const std::string& text, const std::string& opening) {
+    const size_t start = text.find(opening);
+    return start == std::string::npos ? "" : text.substr(start, text.find(')', start) - start);
+}
+
+// The modules whose sources a library of the build lists, directly or in
+// the source lists it names.
 std::set<std::string> LibraryModules(const std::string& library) {
     std::ifstream in(fs::path(TARNWICK_SOURCE_DIR) / "CMakeLists.txt");
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const size_t start = text.find("add_library(" + library + " ");
-    const std::string block = text.substr(start, text.find(')', start) - start);
-    const std::regex source(R"re(([a-z]+/[A-Za-z_0-9]+)\.cpp)re");
+    std::string sources = Block(text, "add_library(" + library + " ");
+    const std::regex list(R"re(\$\{([A-Z_]+)\})re");
+    for (std::sregex_iterator it(sources.begin(), sources.end(), list), end; it != end; ++it)
+        sources += Block(text, "set(" + (*it)[1].str() + "\n");
+    const std::regex source(R"re(([a-z]+(?:/[a-z]+)?/[A-Za-z_0-9]+)\.cpp)re");
     std::set<std::string> modules;
-    for (std::sregex_iterator it(block.begin(), block.end(), source), end; it != end; ++it) modules.insert((*it)[1]);
+    for (std::sregex_iterator it(sources.begin(), sources.end(), source), end; it != end; ++it) modules.insert((*it)[1]);
     return modules;
 }
 
