@@ -9,6 +9,7 @@ set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_SOURCE_DIR}/scripts/wine-run.s
 set(TARNWICK_WINDOWS_SOURCES
   platform/windows/Win32.cpp
   platform/windows/ProgramArguments.cpp
+  platform/windows/FileSystemPath.cpp
 )
 # Temporary, while the Windows side is being written: the Linux sources with
 # faked POSIX calls, for every unit not yet in the list above.

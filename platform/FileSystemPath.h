@@ -1,0 +1,11 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+// std::filesystem paths from the program's UTF-8 strings and back. On
+// Windows a path built from a narrow string is read in the ANSI code page
+// and loses every name outside it, so the conversion goes through UTF-16
+// there.
+std::filesystem::path FileSystemPath(const std::string& utf8);
+std::string Utf8Path(const std::filesystem::path& path);

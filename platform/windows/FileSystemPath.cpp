@@ -1,0 +1,11 @@
+#include "platform/FileSystemPath.h"
+
+#include "platform/windows/Win32.h"
+
+std::filesystem::path FileSystemPath(const std::string& utf8) {
+    return std::filesystem::path(Wide(utf8));
+}
+
+std::string Utf8Path(const std::filesystem::path& path) {
+    return Narrow(path.wstring());
+}
