@@ -76,6 +76,7 @@ add_executable(tarnwick_tests
   tests/TestAudioEngine.cpp
   tests/TestPlaylist.cpp
   tests/TestCli.cpp
+  tests/TestCliProgram.cpp
   tests/TestAtomicFile.cpp
   tests/TestTempFolder.cpp
   tests/TestNativeInstall.cpp
@@ -90,4 +91,5 @@ target_compile_definitions(tarnwick_tests PRIVATE TARNWICK_SOURCE_DIR="${CMAKE_S
 # Each test program is one ctest test, run by wine (the emulator that
 # scripts/wine-run.sh gives): a wine start per test case would take minutes.
 enable_testing()
+add_dependencies(tarnwick_tests tarnwick-cli)
 add_test(NAME core COMMAND tarnwick_tests)
