@@ -10,6 +10,12 @@ set(TARNWICK_WINDOWS_SOURCES
   platform/windows/Win32.cpp
   platform/windows/ProgramArguments.cpp
   platform/windows/FileSystemPath.cpp
+  platform/windows/UnicodeCase.cpp
+  platform/windows/SystemRegistry.cpp
+  platform/windows/WinePrefix.cpp
+  platform/windows/ProgramStarter.cpp
+  platform/windows/StringCompare.cpp
+  platform/windows/ProgramFolder.cpp
 )
 # Temporary, while the Windows side is being written: the Linux sources with
 # faked POSIX calls, for every unit not yet in the list above.
@@ -19,15 +25,10 @@ set(TARNWICK_PENDING_SOURCES
   platform/AtomicFile.cpp
   platform/FileTransaction.cpp
   platform/TempFolder.cpp
-  platform/ProgramStarter.cpp
-  platform/Registry.cpp
-  platform/SteamLibraries.cpp
-  platform/WinePrefix.cpp
   install/mNativeInstall.cpp
   platform/SingleInstance.cpp
   platform/ShellEntry.cpp
   app/mFunctions.cpp
-  controls/FileVersionSupport.cpp
 )
 add_compile_options(-I${CMAKE_CURRENT_SOURCE_DIR}/cmake/pending -include pending.h)
 add_library(tarnwick_core STATIC ${TARNWICK_CORE_SOURCES} ${TARNWICK_WINDOWS_SOURCES} ${TARNWICK_PENDING_SOURCES})

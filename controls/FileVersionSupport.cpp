@@ -1,10 +1,11 @@
 #include "controls/FileVersionSupport.h"
 
+#include "platform/ProgramFolder.h"
 #include "platform/Streams.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <dlfcn.h>
 #include <optional>
 
 namespace {
@@ -110,8 +111,7 @@ void TFileVersion::LoadFromFile(const std::string& fileName) {
 }
 
 void TFileVersion::LoadFromModule(const void* addressInModule) {
-    Dl_info info{};
-    if (!addressInModule || !::dladdr(addressInModule, &info) || !info.dli_fname || !*info.dli_fname)
-        throw Exception("TFileVersion could not load file version info from supplied module handle.");
-    LoadFromFile(info.dli_fname);
+    const std::string file = ModuleFileOf(addressInModule);
+    if (file.empty()) throw Exception("TFileVersion could not load file version info from supplied module handle.");
+    LoadFromFile(file);
 }

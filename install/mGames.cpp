@@ -2,6 +2,7 @@
 
 #include "platform/Conversions.h"
 #include "platform/ProfileFile.h"
+#include "platform/ProgramStarter.h"
 #include "platform/Registry.h"
 #include "platform/StringCompare.h"
 #include "platform/TextCodec.h"
@@ -9,7 +10,6 @@
 
 #include <algorithm>
 #include <set>
-#include <sys/stat.h>
 
 namespace {
 
@@ -60,11 +60,11 @@ void TGameList::FindGames() {
     FEntries.clear();
     std::set<std::string> names;
     for (const std::string& prefix : WinePrefixes()) {
-        const TRegistry registry(prefix + "/system.reg");
+        const std::unique_ptr<TRegistryReader> registry = PrefixRegistry(prefix);
         for (const char* gameKey : kGameKeys) {
-            for (const std::string& name : registry.GetKeyNames(gameKey)) {
+            for (const std::string& name : registry->GetKeyNames(gameKey)) {
                 if (!names.insert(LowerAscii(name)).second) continue;
-                FEntries.push_back({name, registry.ReadString(gameKey + std::string("\\") + name, "Folder"), prefix});
+                FEntries.push_back({name, registry->ReadString(gameKey + std::string("\\") + name, "Folder"), prefix});
             }
         }
     }
@@ -77,7 +77,5 @@ void TGameList::Sort() {
 }
 
 bool IsGameFolder(const std::string& folder, const std::string& prefix) {
-    struct stat info {};
-    return ::stat(ResolveGamePath(folder + "\\System\\Setup.exe", prefix).c_str(), &info) == 0 &&
-           S_ISREG(info.st_mode);
+    return IsExistingFile(ResolveGamePath(folder + "\\System\\Setup.exe", prefix));
 }

@@ -3,8 +3,6 @@
 #include "platform/ProgramStarter.h"
 #include "platform/WinePrefix.h"
 
-#include <filesystem>
-
 namespace {
 
 std::vector<TProgramArgument> Arguments(const TSetupCommand& command) {
@@ -12,7 +10,7 @@ std::vector<TProgramArgument> Arguments(const TSetupCommand& command) {
 }
 
 TEnvironment Environment(const TSetupCommand& command) {
-    return {{"WINEPREFIX", GamePrefix(command.Prefix)}};
+    return PrefixEnvironment(command.Prefix);
 }
 
 }  // namespace
@@ -27,8 +25,7 @@ std::string TSetupCommand::NativeProgram() const {
 
 TSetupCommand InstallCommand(const std::string& gameFolder, const std::string& prefix,
                              const std::string& archivePath) {
-    const std::string fullPath = std::filesystem::absolute(archivePath).string();
-    return {gameFolder + "\\System\\Setup.exe", "install", fullPath, true, prefix};
+    return {gameFolder + "\\System\\Setup.exe", "install", FullPath(archivePath), true, prefix};
 }
 
 TSetupCommand UninstallCommand(const std::string& gameFolder, const std::string& prefix,

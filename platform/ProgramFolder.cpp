@@ -1,9 +1,5 @@
 #include "platform/ProgramFolder.h"
 
-#include <filesystem>
-
-namespace fs = std::filesystem;
-
 namespace {
 
 std::string& ProgramFolderOverride() {
@@ -15,9 +11,8 @@ std::string& ProgramFolderOverride() {
 
 std::string ProgramFolder() {
     if (!ProgramFolderOverride().empty()) return ProgramFolderOverride();
-    std::error_code error;
-    const fs::path executable = fs::canonical("/proc/self/exe", error);
-    return error ? std::string("./") : executable.parent_path().string() + "/";
+    const std::string folder = ExecutableFolder();
+    return folder.empty() ? std::string("./") : folder;
 }
 
 void SetProgramFolder(const std::string& folder) {

@@ -6,3 +6,10 @@
 // to the executable are followed to its real folder.
 std::string ProgramFolder();
 void SetProgramFolder(const std::string& folder);  // for tests and portable set-ups
+
+// The system's side: the running executable's real folder, ending with a
+// separator, or "" when the system does not tell.
+std::string ExecutableFolder();
+// The file of the executable or library that holds the address; "" when
+// none does.
+std::string ModuleFileOf(const void* addressInModule);

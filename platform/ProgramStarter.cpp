@@ -11,11 +11,6 @@
 
 namespace {
 
-bool IsRegularFile(const std::string& path) {
-    struct stat info {};
-    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
-}
-
 // The argument and environment arrays of execve, made before forking: the
 // child of a process with threads may not allocate.
 class TExecArrays {
@@ -72,6 +67,15 @@ bool SpawnDetached(TExecArrays& exec) {
 
 }  // namespace
 
+bool IsExistingFile(const std::string& nativePath) {
+    struct stat info {};
+    return ::stat(nativePath.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+std::string FullPath(const std::string& nativePath) {
+    return std::filesystem::absolute(nativePath).string();
+}
+
 std::string FindProgram(const std::string& name) {
     const char* path = std::getenv("PATH");
     std::string folders = path ? path : "/usr/local/bin:/usr/bin:/bin";
@@ -81,7 +85,7 @@ std::string FindProgram(const std::string& name) {
         if (end == std::string::npos) end = folders.size();
         const std::string folder = folders.substr(start, end - start);
         const std::string candidate = (folder.empty() ? "." : folder) + "/" + name;
-        if (IsRegularFile(candidate) && ::access(candidate.c_str(), X_OK) == 0) return candidate;
+        if (IsExistingFile(candidate) && ::access(candidate.c_str(), X_OK) == 0) return candidate;
         start = end + 1;
     }
     return {};
@@ -102,7 +106,7 @@ std::string WinePath(const std::string& nativePath) {
 
 std::vector<std::string> ProgramArgv(const std::string& program,
                                      const std::vector<TProgramArgument>& arguments) {
-    if (!IsRegularFile(program)) return {};
+    if (!IsExistingFile(program)) return {};
     std::vector<std::string> argv;
     const bool throughWine = IsWindowsExecutable(program);
     if (throughWine) {

@@ -14,16 +14,24 @@ struct TProgramArgument {
 // Variables set in the started program's environment, over the caller's own.
 using TEnvironment = std::vector<std::pair<std::string, std::string>>;
 
+// True when the path names a file (not a folder), following links.
+bool IsExistingFile(const std::string& nativePath);
+
+// The absolute form of a native path, as a started program needs it.
+std::string FullPath(const std::string& nativePath);
+
 // True when the file begins with "MZ", as Windows executables do.
 bool IsWindowsExecutable(const std::string& path);
 
-// The full path of a program found on $PATH, as a shell would find it;
-// empty when there is none.
+// The full path of a program found on $PATH, as a shell would find it (on
+// Windows as the system finds it, with the extensions of %PATHEXT%); empty
+// when there is none.
 std::string FindProgram(const std::string& name);
 
 // The argument vector that starts `program` (a native path): the program
 // itself, or wine and the program when the file is a Windows executable.
 // Empty when the program, or wine for a Windows executable, is missing.
+// On Windows the program itself, always without wine.
 std::vector<std::string> ProgramArgv(const std::string& program,
                                      const std::vector<TProgramArgument>& arguments);
 
@@ -37,5 +45,5 @@ int RunProgram(const std::string& program, const std::vector<TProgramArgument>& 
                const TEnvironment& environment);
 
 // A native path as wine's Windows programs see it: Z: and the absolute path
-// with backslashes.
+// with backslashes. On Windows the path as given, with backslashes.
 std::string WinePath(const std::string& nativePath);

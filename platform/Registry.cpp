@@ -3,12 +3,10 @@
 #include "platform/Exception.h"
 #include "platform/Streams.h"
 #include "platform/TextCodec.h"
+#include "platform/UnicodeCase.h"
 
 #include <algorithm>
-#include <clocale>
 #include <cstdint>
-#include <cwctype>
-#include <locale.h>
 #include <string_view>
 
 namespace {
@@ -22,10 +20,7 @@ const std::string_view kFirstLine = "WINE REGISTRY Version 2";
 char16_t UpperUnit(char16_t unit) {
     if (unit < 0x80) return unit >= u'a' && unit <= u'z' ? static_cast<char16_t>(unit - 0x20) : unit;
     if (unit >= 0xD800 && unit <= 0xDFFF) return unit;
-    static const locale_t unicode = ::newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(nullptr));
-    if (!unicode) return unit;
-    const auto upper = ::towupper_l(static_cast<wint_t>(unit), unicode);
-    return upper < 0x10000 ? static_cast<char16_t>(upper) : unit;
+    return UpperCaseUnit(unit);
 }
 
 std::u16string Upper(std::u16string text) {
@@ -213,6 +208,10 @@ bool ReadHexData(std::string_view data, TRegistryValue& value, bool& continued) 
 
 }  // namespace
 
+void RaiseInvalidDataType(const std::string& name) {
+    throw Exception("Invalid data type for '" + name + "'");
+}
+
 TRegistry::TRegistry(const std::string& nativePath) {
     if (!TryReadFileHead(nativePath, kMaxFileSize, FText)) FText.clear();
     Index();
@@ -288,7 +287,7 @@ bool TRegistry::ValueExists(const std::string& key, const std::string& name) con
 std::string TRegistry::ReadString(const std::string& key, const std::string& name) const {
     const std::optional<TRegistryValue> value = FindValue(key, name);
     if (!value) return {};
-    if (!IsStringType(value->Type)) throw Exception("Invalid data type for '" + name + "'");
+    if (!IsStringType(value->Type)) RaiseInvalidDataType(name);
     return Utf16ToUtf8(value->Text.substr(0, value->Text.find(u'\0')));
 }
 

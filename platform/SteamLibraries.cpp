@@ -1,9 +1,9 @@
 #include "platform/SteamLibraries.h"
 
+#include "platform/FileSystemPath.h"
 #include "platform/Streams.h"
 #include "platform/TextCodec.h"
 
-#include <filesystem>
 #include <string_view>
 
 namespace {
@@ -120,6 +120,18 @@ std::string PathOf(const TKeyValue& library) {
     return {};
 }
 
+// "/folder", or on Windows "C:\\folder" or "\\\\server\\share".
+bool IsAbsoluteFolder(const std::string& path) {
+    return !path.empty() && FileSystemPath(path).is_absolute();
+}
+
+// The folder with "." and ".." taken away and no separator at its end.
+std::string NormalFolder(const std::string& path) {
+    std::filesystem::path folder = FileSystemPath(path).lexically_normal();
+    if (!folder.has_filename() && folder != folder.root_path()) folder = folder.parent_path();
+    return Utf8Path(folder);
+}
+
 }  // namespace
 
 std::vector<std::string> SteamLibraryFolders(const std::string& steamFolder) {
@@ -130,10 +142,7 @@ std::vector<std::string> SteamLibraryFolders(const std::string& steamFolder) {
         if (!root.IsBlock || !SameTextAscii(root.Key, "libraryfolders")) continue;
         for (const TKeyValue& library : root.Children) {
             const std::string path = PathOf(library);
-            if (path.empty() || path[0] != '/') continue;
-            std::string folder = std::filesystem::path(path).lexically_normal().string();
-            while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
-            folders.push_back(folder);
+            if (IsAbsoluteFolder(path)) folders.push_back(NormalFolder(path));
         }
     }
     return folders;

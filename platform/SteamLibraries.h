@@ -5,7 +5,8 @@
 
 // The Steam libraries that a Steam folder's steamapps/libraryfolders.vdf
 // lists, in the file's order, in both of the file's forms ("1" "/path", and
-// "1" { "path" "/path" ... }). Only absolute paths are taken. The file is
+// "1" { "path" "/path" ... }). Only absolute paths are taken ("C:\\Steam"
+// on Windows). The file is
 // outside input: only its first 4 MiB are read, nesting is bounded, and what
 // cannot be read is left out.
 std::vector<std::string> SteamLibraryFolders(const std::string& steamFolder);

@@ -1,0 +1,34 @@
+#include "platform/ProgramFolder.h"
+
+#include "platform/windows/Win32.h"
+
+namespace {
+
+// The file of a loaded module; the buffer grows for long paths.
+std::string ModuleFile(HMODULE module) {
+    std::wstring path(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD length = ::GetModuleFileNameW(module, path.data(), static_cast<DWORD>(path.size()));
+        if (length == 0) return {};
+        if (length < path.size()) return Narrow(path.substr(0, length));
+        if (path.size() >= 32768) return {};
+        path.resize(path.size() * 2);
+    }
+}
+
+}  // namespace
+
+std::string ExecutableFolder() {
+    const std::string executable = ModuleFile(nullptr);
+    const size_t separator = executable.find_last_of("\\/");
+    return separator == std::string::npos ? std::string() : executable.substr(0, separator + 1);
+}
+
+std::string ModuleFileOf(const void* addressInModule) {
+    HMODULE module = nullptr;
+    if (!addressInModule ||
+        !::GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                              static_cast<LPCWSTR>(addressInModule), &module))
+        return {};
+    return ModuleFile(module);
+}
