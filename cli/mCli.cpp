@@ -431,9 +431,8 @@ int RunProducts(const TCommandLine& line, std::ostream& out) {
 
 // Why a setup program cannot start, for scripts; the windows say nothing.
 std::string NotStartable(const std::string& program) {
-    struct stat info {};
-    if (::stat(program.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return "No setup program at " + program;
-    if (IsWindowsExecutable(program)) return "wine, needed for " + program + ", was not found on PATH";
+    if (!IsExistingFile(program)) return "No setup program at " + program;
+    if (RunsThroughWine(program)) return "wine, needed for " + program + ", was not found on PATH";
     return "The setup program " + program + " cannot be run";
 }
 
@@ -602,9 +601,7 @@ int RunShellEntry(const TCommandLine& line, std::ostream& out) {
     std::vector<std::string> files;
     if (state == "on") {
         const std::string program = ProgramFolder() + "tarnwick";
-        struct stat info {};
-        if (::stat(program.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
-            throw Exception("No program at " + program);
+        if (!IsExistingFile(program)) throw Exception("No program at " + program);
         files = RegisterShellEntry(menuText, program);
         settings.WriteString("Main", "Shell", "True");
     } else {

@@ -16,6 +16,7 @@ set(TARNWICK_WINDOWS_SOURCES
   platform/windows/ProgramStarter.cpp
   platform/windows/StringCompare.cpp
   platform/windows/ProgramFolder.cpp
+  platform/windows/ShellEntry.cpp
 )
 # Temporary, while the Windows side is being written: the Linux sources with
 # faked POSIX calls, for every unit not yet in the list above.
@@ -27,7 +28,6 @@ set(TARNWICK_PENDING_SOURCES
   platform/TempFolder.cpp
   install/mNativeInstall.cpp
   platform/SingleInstance.cpp
-  platform/ShellEntry.cpp
   app/mFunctions.cpp
 )
 add_compile_options(-I${CMAKE_CURRENT_SOURCE_DIR}/cmake/pending -include pending.h)
@@ -51,8 +51,13 @@ target_link_libraries(tarnwick-cli PRIVATE tarnwick_cli_commands)
 
 add_library(tarnwick_fixtures STATIC
   tests/fixtures/UmodWriter.cpp tests/fixtures/FakeWine.cpp tests/fixtures/BmpWriter.cpp
-  tests/fixtures/RecordingSoundLibrary.cpp tests/fixtures/PeWriter.cpp)
+  tests/fixtures/RecordingSoundLibrary.cpp tests/fixtures/PeWriter.cpp tests/fixtures/TestRegistryKey.cpp)
 target_link_libraries(tarnwick_fixtures PUBLIC tarnwick_core)
+# The setup program that the tests start: it records the arguments it gets.
+add_executable(record-arguments tests/fixtures/RecordArguments.cpp)
+target_link_libraries(record-arguments PRIVATE shell32)
+add_dependencies(tarnwick_fixtures record-arguments)
+target_compile_definitions(tarnwick_fixtures PRIVATE TARNWICK_RECORDER_PROGRAM="$<TARGET_FILE:record-arguments>")
 target_include_directories(tarnwick_fixtures PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/tests)
 
 # Debian ships GoogleTest as source; it is built here with the cross compiler.
@@ -77,6 +82,10 @@ add_executable(tarnwick_tests
   tests/TestAudioEngine.cpp
   tests/TestPlaylist.cpp
   tests/TestCli.cpp
+  tests/TestRegistry.cpp
+  tests/TestGames.cpp
+  tests/TestSetupProgram.cpp
+  tests/TestProducts.cpp
   tests/TestCliProgram.cpp
   tests/TestAtomicFile.cpp
   tests/TestTempFolder.cpp

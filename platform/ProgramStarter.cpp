@@ -97,6 +97,10 @@ bool IsWindowsExecutable(const std::string& path) {
     return file.read(magic, 2) && magic[0] == 'M' && magic[1] == 'Z';
 }
 
+bool RunsThroughWine(const std::string& program) {
+    return IsWindowsExecutable(program);
+}
+
 std::string WinePath(const std::string& nativePath) {
     std::string absolute = std::filesystem::absolute(nativePath).lexically_normal().string();
     for (char& c : absolute)
@@ -108,7 +112,7 @@ std::vector<std::string> ProgramArgv(const std::string& program,
                                      const std::vector<TProgramArgument>& arguments) {
     if (!IsExistingFile(program)) return {};
     std::vector<std::string> argv;
-    const bool throughWine = IsWindowsExecutable(program);
+    const bool throughWine = RunsThroughWine(program);
     if (throughWine) {
         const std::string wine = FindProgram("wine");
         if (wine.empty()) return {};

@@ -23,6 +23,10 @@ std::string FullPath(const std::string& nativePath);
 // True when the file begins with "MZ", as Windows executables do.
 bool IsWindowsExecutable(const std::string& path);
 
+// True when the program is a Windows executable started through wine;
+// never on Windows.
+bool RunsThroughWine(const std::string& program);
+
 // The full path of a program found on $PATH, as a shell would find it (on
 // Windows as the system finds it, with the extensions of %PATHEXT%); empty
 // when there is none.

@@ -6,7 +6,9 @@
 // The file manager's entry that opens any file with the program: a desktop
 // entry offered for every file type, and a service menu for file managers that
 // read those. One entry per menu text; the files are named from the text's
-// bytes, so no text can name a path outside their folders.
+// bytes, so no text can name a path outside their folders. On Windows, where
+// the desktop program is not built yet, registering refuses with an error
+// and removing finds nothing.
 
 // Writes (or rewrites) the entry for `menuText` that starts `executable` with
 // the clicked file. Returns the files written; an empty text writes nothing.

@@ -120,7 +120,7 @@ std::string PathOf(const TKeyValue& library) {
     return {};
 }
 
-// "/folder", or on Windows "C:\\folder" or "\\\\server\\share".
+// "/folder", or on Windows "C:\folder".
 bool IsAbsoluteFolder(const std::string& path) {
     return !path.empty() && FileSystemPath(path).is_absolute();
 }

@@ -6,6 +6,14 @@
 #include "fixtures/UmodWriter.h"
 #include "platform/ProfileFile.h"
 #include "platform/ProgramFolder.h"
+#include "platform/ProgramStarter.h"
+
+#ifdef _WIN32
+#include "fixtures/TestRegistryKey.h"
+#include "platform/FileSystemPath.h"
+#include "platform/SystemRegistry.h"
+#include "platform/windows/Win32.h"
+#endif
 
 #include <algorithm>
 #include <filesystem>
@@ -94,19 +102,21 @@ struct ErrorCase {
 
 TEST_F(CliTool, ReportsErrorsOnOneLine) {
     WriteBytes(FFolder / "not.umod", std::string(40, 'x'));
-    ASSERT_EQ(::mkfifo((FFolder / "fifo.umod").c_str(), 0600), 0);
-    const ErrorCase cases[] = {
+    std::vector<ErrorCase> cases = {
         {{"list", FFolder / "not.umod"}, 1, "tarnwick-cli: File is not an UMOD.\n"},
         {{"info", FFolder / "none.umod"}, 1, "tarnwick-cli: Cannot open file \"" + (FFolder / "none.umod") +
                                                  "\". No such file or directory\n"},
-        {{"list", FFolder / "fifo.umod"}, 1,
-         "tarnwick-cli: Cannot open file \"" + (FFolder / "fifo.umod") + "\". Not a regular file\n"},
         {{}, 2, "tarnwick-cli: no command given (see tarnwick-cli --help)\n"},
         {{"unpack", FArchive}, 2, "tarnwick-cli: unknown command 'unpack' (see tarnwick-cli --help)\n"},
         {{"list"}, 2, "tarnwick-cli: list takes 1 argument (see tarnwick-cli --help)\n"},
         {{"cat", FArchive, "a", "b"}, 2, "tarnwick-cli: cat takes 2 arguments (see tarnwick-cli --help)\n"},
         {{"check", FArchive, "--json"}, 2, "tarnwick-cli: option --json does not go with check (see tarnwick-cli --help)\n"},
     };
+#ifndef _WIN32
+    ASSERT_EQ(::mkfifo((FFolder / "fifo.umod").c_str(), 0600), 0);
+    cases.push_back({{"list", FFolder / "fifo.umod"}, 1,
+                     "tarnwick-cli: Cannot open file \"" + (FFolder / "fifo.umod") + "\". Not a regular file\n"});
+#endif
     for (const ErrorCase& c : cases) {
         const TRun run = Cli(c.arguments);
         EXPECT_EQ(run.status, c.status);
@@ -229,6 +239,70 @@ TEST_F(CliTool, AnswersHelpAndVersion) {
     EXPECT_THAT(Cli({"--version"}).out, StartsWith("tarnwick-cli "));
 }
 
+#ifdef _WIN32
+// Two games in the registry (a key of the tests' own standing for
+// HKEY_LOCAL_MACHINE), one with a recording setup program.
+class CliGames : public ::testing::Test {
+protected:
+    void SetUp() override {
+        SetGameRegistryRoot(FKey.Root());
+        FKey.SetString("Software\\Wow6432Node\\Unreal Technology\\Installed Apps\\UT2004", "Folder", FGame);
+        FKey.SetString("Software\\Unreal Technology\\Installed Apps\\Deus \"Ex\"", "Folder", "C:\\Deus Ex");
+        WriteRecordingProgram(FGame + "\\System\\Setup.exe", FRecord);
+    }
+    void TearDown() override { SetGameRegistryRoot(""); }
+
+    TTestRegistryKey FKey;
+    TTestFolder FFolder;
+    const std::string FGame = FullPath(FFolder / "UT2004");
+    const std::string FRecord = FFolder / "record.txt";
+};
+
+TEST_F(CliGames, GamesListsWhatFindGamesFinds) {
+    const TRun run = Cli({"games"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, "UT2004\t" + FGame + "\t\nDeus \"Ex\"\tC:\\Deus Ex\t\n");
+    EXPECT_THAT(Cli({"games", "--json"}).out, HasSubstr("{\"Name\": \"Deus \\\"Ex\\\"\", \"Folder\": \"C:\\\\Deus Ex\", \"Prefix\": \"\"}"));
+}
+
+TEST_F(CliGames, GamesPrintsTheGamesBeforeARegistryReadError) {
+    FKey.SetValue("Software\\Unreal Technology\\Installed Apps\\Z", "Folder", REG_DWORD, std::string("\1\0\0\0", 4));
+    const TRun run = Cli({"games"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "UT2004\t" + FGame + "\t\nDeus \"Ex\"\tC:\\Deus Ex\t\n");
+    EXPECT_EQ(run.err, "tarnwick-cli: Invalid data type for 'Folder'\n");
+}
+
+TEST_F(CliGames, ProductsListsTheManifestsGroups) {
+    WriteBytes(FGame + "\\System\\Manifest.ini", "[Setup]\r\nMasterProduct=UT2004\r\nGroup=UT2004\r\nGroup=My Mod\r\n");
+    EXPECT_EQ(Cli({"products", FGame}).out, "UT2004\nMy Mod\n");
+}
+
+TEST_F(CliGames, InstallAndUninstallStartTheSetupProgramDirectly) {
+    const std::string archive = FullPath(FFolder / "My \"Mod\" \\\".umod");
+    const TRun install = Cli({"install", archive, FGame});
+    EXPECT_EQ(install.status, 0);
+    EXPECT_EQ(install.out, "\"" + FGame + "\\System\\Setup.exe\" install \"" + archive + "\"\n");
+    EXPECT_THAT(LinesWrittenBy(FRecord), ElementsAre(FGame + "\\System\\Setup.exe", "install", archive, "TARNWICK_PROBE="));
+
+    fs::remove(FileSystemPath(FRecord + ".done"));
+    const TRun uninstall = Cli({"uninstall", FGame, " My Mod ", "--wait"});
+    EXPECT_EQ(uninstall.status, 0);
+    EXPECT_THAT(LinesWrittenBy(FRecord), ElementsAre(FGame + "\\System\\setup.exe", "uninstall", "My Mod", "TARNWICK_PROBE="));
+}
+
+TEST_F(CliGames, WaitPassesOnTheExitStatus) {
+    WriteRecordingProgram(FGame + "\\System\\Setup.exe", FRecord, 7);
+    EXPECT_EQ(Cli({"install", "--wait", FFolder / "a.umod", FGame}).status, 7);
+}
+
+TEST_F(CliGames, AMissingSetupProgramIsAnError) {
+    const TRun run = Cli({"install", FFolder / "a.umod", "C:\\Nothing"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "tarnwick-cli: No setup program at C:\\Nothing\\System\\Setup.exe\n");
+}
+#else
 // A Wine prefix with two games as $WINEPREFIX, a home without Steam, and a
 // game folder with a recording setup program.
 class CliGames : public ::testing::Test {
@@ -336,6 +410,8 @@ TEST_F(CliGames, AMissingSetupProgramIsAnError) {
                   ", was not found on PATH\n");
 }
 
+#endif
+
 TEST(CliPlaylist, PrintsTheFilesOrAllThreeListsInJson) {
     TTestFolder folder;
     WriteBytes(folder / "list.pls",
@@ -386,6 +462,18 @@ protected:
     const std::string FEnglish = "4f70656e2077697468205461726e7769636b";  // "Open with Tarnwick"
 };
 
+#ifdef _WIN32
+TEST_F(CliShellEntry, IsRefusedOnWindowsLeavingTheSetting) {
+    const TRun on = Cli({"shell-entry", "on"});
+    EXPECT_EQ(on.status, 1);
+    EXPECT_EQ(on.err, "tarnwick-cli: The file manager's entry is not available on Windows.\n");
+    EXPECT_EQ(Shell(), "False");
+    const TRun off = Cli({"shell-entry", "off"});
+    EXPECT_EQ(off.status, 0) << off.err;
+    EXPECT_EQ(off.out, "");
+    EXPECT_EQ(Shell(), "False");
+}
+#else
 TEST_F(CliShellEntry, OnRegistersThenStoresShellAndOffTheOtherWayRound) {
     const TRun on = Cli({"shell-entry", "on"});
     EXPECT_EQ(on.status, 0) << on.err;
@@ -421,6 +509,8 @@ TEST_F(CliShellEntry, TakesTheTextOfTheLanguageNamed) {
     EXPECT_FALSE(PathExists(german));
 }
 
+#endif
+
 TEST_F(CliShellEntry, ErrorsLeaveTheSettingAsItWas) {
     const std::pair<std::vector<std::string>, std::string> failures[] = {
         {{"shell-entry", "on", "--language", "Klingon"}, "tarnwick-cli: No language file for \"Klingon\".\n"},
@@ -436,11 +526,13 @@ TEST_F(CliShellEntry, ErrorsLeaveTheSettingAsItWas) {
     }
     fs::remove(FFolder / "tarnwick");
     EXPECT_EQ(Cli({"shell-entry", "on"}).err, "tarnwick-cli: No program at " + FFolder / "tarnwick" + "\n");
+#ifndef _WIN32
     fs::create_directories(Entry("applications", FEnglish));  // in the way of the entry
     WriteBytes(FFolder / "tarnwick", "#!/bin/sh\n");
     const TRun refused = Cli({"shell-entry", "on"});
     EXPECT_EQ(refused.status, 1);
     EXPECT_THAT(refused.err, HasSubstr(Entry("applications", FEnglish)));
+#endif
     EXPECT_EQ(Shell(), "False");
 
     EXPECT_EQ(Cli({"shell-entry", "maybe"}).status, 2);

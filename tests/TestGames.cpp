@@ -3,9 +3,17 @@
 #include "fixtures/UmodWriter.h"
 #include "install/mGames.h"
 #include "platform/Exception.h"
+#include "platform/FileSystemPath.h"
 #include "platform/ProfileFile.h"
+#include "platform/ProgramStarter.h"
 #include "platform/SteamLibraries.h"
 #include "platform/WinePrefix.h"
+
+#ifdef _WIN32
+#include "fixtures/TestRegistryKey.h"
+#include "platform/SystemRegistry.h"
+#include "platform/windows/Win32.h"
+#endif
 
 #include <filesystem>
 #include <gmock/gmock.h>
@@ -17,6 +25,85 @@ using ::testing::FieldsAre;
 
 namespace {
 
+#ifdef _WIN32
+// On Windows the games are the system registry's (here a key of the tests'
+// own standing for HKEY_LOCAL_MACHINE), and their folders are native paths.
+class SystemGames : public ::testing::Test {
+protected:
+    void SetUp() override { SetGameRegistryRoot(FKey.Root()); }
+    void TearDown() override { SetGameRegistryRoot(""); }
+
+    void AddGame(bool wow64, const std::string& name, const std::string& folder) {
+        const std::string key = std::string(wow64 ? "Software\\Wow6432Node\\" : "Software\\") +
+                                "Unreal Technology\\Installed Apps\\" + name;
+        if (folder.empty())
+            FKey.CreateKey(key);
+        else
+            FKey.SetString(key, "Folder", folder);
+    }
+
+    TTestRegistryKey FKey;
+};
+
+TEST_F(SystemGames, FindGamesReadsTheSystemRegistryOnce32BitViewFirst) {
+    EXPECT_THAT(WinePrefixes(), ElementsAre(""));
+    AddGame(false, "UT2004", "C:\\UT2004");
+    AddGame(false, "Unreal", "");
+    AddGame(true, "ut2004", "C:\\Games\\UT2004 (32)");
+    AddGame(true, "Deus Ex", "D:\\DeusEx");
+    TGameList games;
+    games.AddGame("Added by hand", "C:\\gone");
+    games.FindGames();
+    EXPECT_THAT(games.Entries(), ElementsAre(FieldsAre("Deus Ex", "D:\\DeusEx", ""),
+                                             FieldsAre("ut2004", "C:\\Games\\UT2004 (32)", ""),
+                                             FieldsAre("Unreal", "", "")));
+}
+
+TEST_F(SystemGames, AFolderThatIsNoStringStopsTheSearchKeepingTheGamesBefore) {
+    AddGame(true, "A Game", "C:\\A");
+    FKey.SetValue("Software\\Unreal Technology\\Installed Apps\\B Game", "Folder", REG_DWORD,
+                  std::string("\x2a\0\0\0", 4));
+    TGameList games;
+    try {
+        games.FindGames();
+        FAIL() << "no error";
+    } catch (const Exception& error) {
+        EXPECT_EQ(std::string(error.what()), "Invalid data type for 'Folder'");
+    }
+    ASSERT_EQ(games.Count(), 1u);
+    EXPECT_EQ(games[0].Name, "A Game");
+}
+
+TEST_F(SystemGames, NoKeyMeansNoGames) {
+    TGameList games;
+    games.AddGame("Old", "C:\\old");
+    games.FindGames();
+    EXPECT_EQ(games.Count(), 0u);
+}
+
+TEST(SteamLibraries, TakesDrivePathsOnWindows) {
+    TTestFolder folder;
+    fs::create_directories(FileSystemPath(folder / "steamapps"));
+    WriteBytes(folder / "steamapps/libraryfolders.vdf",
+               "\"libraryfolders\"\n{\n\t\"0\" { \"path\" \"C:\\\\Program Files (x86)\\\\Steam\" }\n"
+               "\t\"1\"\t\"D:\\\\Games\\\\..\\\\Steam Library\\\\\"\n\t\"2\"\t\"/mnt/games\"\n"
+               "\t\"3\"\t\"relative\\\\lib\"\n}\n");
+    EXPECT_THAT(SteamLibraryFolders(folder.Path()),
+                ElementsAre("C:\\Program Files (x86)\\Steam", "D:\\Steam Library"));
+}
+
+TEST(GameFolders, AreNativePathsOnWindows) {
+    TTestFolder folder;
+    const std::string game = FullPath(folder / "Games/UT2004");
+    fs::create_directories(FileSystemPath(game + "\\System"));
+    WriteBytes(game + "\\System\\Setup.exe", "MZ");
+    EXPECT_EQ(ResolveGamePath(game + "\\System\\Setup.exe", ""), game + "\\System\\Setup.exe");
+    EXPECT_TRUE(IsGameFolder(game));
+    EXPECT_TRUE(IsGameFolder(game + "\\..\\UT2004"));
+    EXPECT_FALSE(IsGameFolder(FullPath(folder / "Games")));
+    EXPECT_TRUE(IsDrivePath(game));
+}
+#else
 // A game key of the 32-bit view ("Wow6432Node") or of the main one.
 std::vector<std::string> GameKey(bool wow64, const std::string& name, const std::string& folderLine) {
     const std::string view = wow64 ? "Software\\\\Wow6432Node\\\\" : "Software\\\\";
@@ -170,6 +257,8 @@ TEST_F(GameFolders, DotsNeverLeaveTheDrive) {
     EXPECT_EQ(ResolveGamePath("C:", FPrefix), FPrefix + "/dosdevices/c:");
     EXPECT_EQ(ResolveGamePath("C:relative", FPrefix), "C:relative");
 }
+
+#endif
 
 TEST(GameList, KeepsThePrefixInTheSettingsThirdField) {
     TTestFolder folder;

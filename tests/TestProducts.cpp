@@ -2,6 +2,8 @@
 #include "fixtures/FakeWine.h"
 #include "fixtures/UmodWriter.h"
 #include "install/mProducts.h"
+#include "platform/FileSystemPath.h"
+#include "platform/ProgramStarter.h"
 
 #include <filesystem>
 #include <gmock/gmock.h>
@@ -80,6 +82,13 @@ TEST_F(GameProducts, AnOverlongLineGivesNoProduct) {
     EXPECT_THAT(products.Captions, ElementsAre("Short"));
 }
 
+#ifdef _WIN32
+TEST_F(GameProducts, AWindowsFolderIsANativePathInAnyLetterCase) {
+    fs::create_directories(FileSystemPath(FFolder / "Games/GameOne/system"));
+    WriteBytes(FFolder / "Games/GameOne/system/MANIFEST.INI", "[Setup]\nMasterProduct=GameOne\nGroup=MyMod\n");
+    EXPECT_THAT(ReadGameProducts(FullPath(FFolder / "games/GAMEONE"), "").Captions, ElementsAre("MyMod"));
+}
+#else
 TEST_F(GameProducts, AWindowsFolderIsReadThroughThePrefixInAnyLetterCase) {
     const std::string prefix = MakeWinePrefix(FFolder / "prefix", {});
     fs::create_directories(prefix + "/drive_c/Games/GameOne/system");
@@ -88,5 +97,7 @@ TEST_F(GameProducts, AWindowsFolderIsReadThroughThePrefixInAnyLetterCase) {
     TScopedEnvironment defaultPrefix("WINEPREFIX", prefix.c_str());
     EXPECT_THAT(ReadGameProducts("c:\\games\\gameone", "").Captions, ElementsAre("MyMod"));
 }
+
+#endif
 
 }  // namespace

@@ -4,6 +4,12 @@
 #include "platform/Exception.h"
 #include "platform/Registry.h"
 
+#ifdef _WIN32
+#include "fixtures/TestRegistryKey.h"
+#include "platform/SystemRegistry.h"
+#include "platform/windows/Win32.h"
+#endif
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -120,5 +126,70 @@ TEST_F(WineRegistry, AFileThatIsNoRegistryHoldsNoKeys) {
     EXPECT_FALSE(TRegistry(FFolder / "missing.reg").KeyExists("Apps"));
     EXPECT_FALSE(TRegistry(FFolder.Path()).KeyExists("Apps"));  // a folder
 }
+
+#ifdef _WIN32
+// Windows' own registry, read in a key of the tests' own below
+// HKEY_CURRENT_USER: the same queries answer as they do from the file.
+class SystemRegistry : public ::testing::Test {
+protected:
+    TTestRegistryKey FKey;
+    const std::string FApps = kApps;
+};
+
+TEST_F(SystemRegistry, AnswersTheQueriesOfTheFileReader) {
+    FKey.SetString(FApps + "\\UT2004", "Folder", "C:\\UT2004");
+    FKey.SetString(FApps + "\\Deus Ex", "", "default");
+    FKey.SetString(FApps + "\\Deus Ex", "Expand", "%SystemRoot%\\x", true);
+    FKey.SetString(FApps + "\\Caf\xC3\xA9 \xE2\x98\xBA", "N\xC3\xA4me", "C:\\Spi\xC3\xA9le");
+    const std::wstring cut = L"before\0after";
+    FKey.SetValue(FApps + "\\Deus Ex", "Cut", REG_SZ,
+                  std::string(reinterpret_cast<const char*>(cut.data()), (cut.size() + 1) * sizeof(wchar_t)));
+    FKey.CreateKey(FApps + "\\UT2004\\Sub");
+
+    const TSystemRegistry registry(FKey.Root());
+    EXPECT_THAT(registry.GetKeyNames(kApps), ::testing::UnorderedElementsAre("Caf\xC3\xA9 \xE2\x98\xBA", "Deus Ex", "UT2004"));
+    EXPECT_THAT(registry.GetKeyNames("software\\UNREAL TECHNOLOGY\\"), ElementsAre("Installed Apps"));
+    EXPECT_TRUE(registry.KeyExists("Software"));
+    EXPECT_FALSE(registry.KeyExists("Software\\Unreal"));
+    EXPECT_THAT(registry.GetKeyNames("No\\Such\\Key"), ElementsAre());
+    EXPECT_EQ(registry.ReadString(FApps + "\\ut2004", "FOLDER"), "C:\\UT2004");
+    EXPECT_EQ(registry.ReadString(FApps + "\\Deus Ex", ""), "default");
+    EXPECT_EQ(registry.ReadString(FApps + "\\Deus Ex", "Expand"), "%SystemRoot%\\x");
+    EXPECT_EQ(registry.ReadString(FApps + "\\Deus Ex", "Cut"), "before");
+    EXPECT_EQ(registry.ReadString(FApps + "\\Caf\xC3\xA9 \xE2\x98\xBA", "N\xC3\xA4me"), "C:\\Spi\xC3\xA9le");
+    EXPECT_TRUE(registry.ValueExists(FApps + "\\UT2004", "folder"));
+    EXPECT_FALSE(registry.ValueExists(FApps + "\\UT2004", "Missing"));
+    EXPECT_EQ(registry.ReadString(FApps + "\\UT2004", "Missing"), "");
+    EXPECT_EQ(registry.ReadString("No\\Key", "Folder"), "");
+}
+
+TEST_F(SystemRegistry, AValueThatIsNoStringIsAReadError) {
+    FKey.SetValue("Apps", "Dword", REG_DWORD, std::string("\x2a\0\0\0", 4));
+    FKey.SetValue("Apps", "Binary", REG_BINARY, "\x01\x02");
+    FKey.SetValue("Apps", "Multi", REG_MULTI_SZ, std::string("a\0\0\0b\0\0\0\0\0", 10));
+    FKey.SetValue("Apps", "Number", REG_QWORD, std::string("\x01\0\0\0\0\0\0\0", 8));
+    const TSystemRegistry registry(FKey.Root());
+    for (const char* name : {"Dword", "Binary", "Multi", "Number"}) {
+        EXPECT_TRUE(registry.ValueExists("Apps", name)) << name;
+        try {
+            registry.ReadString("Apps", name);
+            ADD_FAILURE() << name << " read as a string";
+        } catch (const Exception& error) {
+            EXPECT_EQ(std::string(error.what()), "Invalid data type for '" + std::string(name) + "'");
+        }
+    }
+}
+
+TEST_F(SystemRegistry, ALongValueIsReadWhole) {
+    const std::string longText(100000, 'x');
+    FKey.SetString("Apps", "Long", longText);
+    EXPECT_EQ(TSystemRegistry(FKey.Root()).ReadString("Apps", "Long"), longText);
+}
+
+TEST(SystemRegistryRoot, IsAPredefinedKey) {
+    EXPECT_THROW(TSystemRegistry("HKEY_NOWHERE\\Software"), Exception);
+    EXPECT_TRUE(TSystemRegistry().KeyExists("Software"));  // HKEY_LOCAL_MACHINE, only read
+}
+#endif
 
 }  // namespace

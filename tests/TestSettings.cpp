@@ -354,7 +354,11 @@ TEST(StringCompare, ExpandedLettersSortLikeTheirSpelling) {
     for (const CompareCase& tie : kWindowsTies)
         for (const auto& [a, b] : InBothEncodings(tie.a, tie.b)) {
             const int order = lstrcmpA(a, b);
+#ifndef _WIN32
+            // Windows' own CompareStringW (as Wine has it) finds a ligature
+            // and its spelling equal; breaking the tie is the emulation's.
             EXPECT_NE(order, 0) << DisplayText(a) << " / " << DisplayText(b);
+#endif
             EXPECT_EQ(lstrcmpA(b, a), -order) << DisplayText(a) << " / " << DisplayText(b);
             for (const auto& run : kAccentRuns)
                 for (const std::string& other : run) {

@@ -2,7 +2,9 @@
 #include "fixtures/FakeWine.h"
 #include "fixtures/UmodWriter.h"
 #include "install/mSetup.h"
+#include "platform/FileSystemPath.h"
 #include "platform/ProgramStarter.h"
+#include "platform/TextCodec.h"
 
 #include <filesystem>
 #include <gmock/gmock.h>
@@ -14,12 +16,74 @@ using ::testing::ElementsAre;
 namespace {
 
 TEST(SetupCommand, BuildsTheTwoCommandLines) {
-    EXPECT_EQ(InstallCommand("C:\\Games\\Game One", "", "/home/me/My Mods/Big Pack.umod").CommandLine(),
-              "\"C:\\Games\\Game One\\System\\Setup.exe\" install \"/home/me/My Mods/Big Pack.umod\"");
+#ifdef _WIN32
+    const std::string archive = "D:\\My Mods\\Big Pack.umod";
+#else
+    const std::string archive = "/home/me/My Mods/Big Pack.umod";
+#endif
+    EXPECT_EQ(InstallCommand("C:\\Games\\Game One", "", archive).CommandLine(),
+              "\"C:\\Games\\Game One\\System\\Setup.exe\" install \"" + archive + "\"");
     EXPECT_EQ(UninstallCommand("C:\\Games\\GameOne", "", "MyMod").CommandLine(),
               "\"C:\\Games\\GameOne\\System\\setup.exe\" uninstall \"MyMod\"");
 }
 
+#ifdef _WIN32
+TEST(SetupCommand, InstallTakesTheArchivesFullPath) {
+    EXPECT_EQ(InstallCommand("C:\\g", "", "Mods/A.umod").Subject, Utf8Path(fs::current_path()) + "\\Mods\\A.umod");
+}
+
+// The setup program is started directly, with a command line that the
+// system splits back into exactly the arguments given.
+class SetupProgram : public ::testing::Test {
+protected:
+    TTestFolder FFolder;
+    const std::string FGame = FullPath(FFolder / "Game With 'Quotes' and Spaces");
+    const std::string FProgram = FGame + "\\System\\Setup.exe";
+    const std::string FRecord = FFolder / "arguments.txt";
+};
+
+TEST_F(SetupProgram, ReceivesEveryArgumentUnchanged) {
+    WriteRecordingProgram(FProgram, FRecord);
+    const std::vector<std::string> hostile = {
+        "plain", "", "two words", "\"quoted\"", "a\\\"b", "ends with a backslash\\", "ends with two\\\\",
+        "\\\\server\\share\\", "\\\"", "\"", "\\", "x\" \"y", "tab\there", "& | ^ % < > ( ) ! %PATH%",
+        "-flag --other /c", "\xC3\xA9t\xC3\xA9 \xE2\x98\xBA \xF0\x9F\x98\x80",
+    };
+    std::vector<TProgramArgument> arguments;
+    for (const std::string& text : hostile) arguments.push_back({text, false});
+    EXPECT_EQ(RunProgram(FProgram, arguments, {{"TARNWICK_PROBE", "set by the caller \"=\""}}), 0);
+    std::vector<std::string> expected = {FProgram};
+    expected.insert(expected.end(), hostile.begin(), hostile.end());
+    expected.push_back("TARNWICK_PROBE=set by the caller \"=\"");
+    EXPECT_EQ(LinesWrittenBy(FRecord), expected);
+}
+
+TEST_F(SetupProgram, StartsDetachedWithTheCallersEnvironmentAndBackslashedPaths) {
+    WriteRecordingProgram(FProgram, FRecord);
+    TScopedEnvironment probe("TARNWICK_PROBE", "inherited");
+    EXPECT_TRUE(WinExec(InstallCommand(FGame, "", FFolder / "My \"Best\" Mod.umod")));
+    EXPECT_THAT(LinesWrittenBy(FRecord), ElementsAre(FProgram, "install", FullPath(FFolder / "My \"Best\" Mod.umod"),
+                                                     "TARNWICK_PROBE=inherited"));
+    EXPECT_EQ(WinePath("C:/Games/UT/a.umod"), "C:\\Games\\UT\\a.umod");
+}
+
+TEST_F(SetupProgram, WaitingGivesTheProgramsExitStatus) {
+    WriteRecordingProgram(FProgram, FRecord, 3);
+    EXPECT_EQ(RunSetupAndWait(UninstallCommand(FGame, "", "A")), 3);
+}
+
+TEST_F(SetupProgram, AMissingProgramStartsNothingAndReportsNothing) {
+    EXPECT_FALSE(WinExec(InstallCommand(FGame, "", "C:\\a.umod")));
+    EXPECT_TRUE(ProgramArgv(FProgram, {}).empty());
+    EXPECT_EQ(RunSetupAndWait(InstallCommand(FGame, "", "C:\\a.umod")), -1);
+}
+
+TEST(FindProgram, SearchesThePathWithItsExtensions) {
+    EXPECT_TRUE(SameTextAscii(FindProgram("cmd"), FindProgram("cmd.exe")));
+    EXPECT_FALSE(FindProgram("cmd").empty());
+    EXPECT_TRUE(FindProgram("no such program here").empty());
+}
+#else
 TEST(SetupCommand, InstallTakesTheArchivesFullPath) {
     EXPECT_EQ(InstallCommand("/g", "", "Mods/A.umod").Subject, (fs::current_path() / "Mods/A.umod").string());
 }
@@ -94,5 +158,7 @@ TEST_F(SetupProgram, WaitingGivesTheProgramsExitStatus) {
     EXPECT_EQ(RunSetupAndWait(UninstallCommand(FGame, "", "A")), 3);
     EXPECT_EQ(RunSetupAndWait(InstallCommand(FGame, "", "/a.umod")), 128 + 9);
 }
+
+#endif
 
 }  // namespace

@@ -142,6 +142,10 @@ std::string FindProgram(const std::string& name) {
     return {};
 }
 
+bool RunsThroughWine(const std::string&) {
+    return false;
+}
+
 std::string WinePath(const std::string& nativePath) {
     std::string path = nativePath;
     std::replace(path.begin(), path.end(), '/', '\\');
