@@ -86,6 +86,7 @@ add_executable(tarnwick_tests
   tests/TestGames.cpp
   tests/TestSetupProgram.cpp
   tests/TestProducts.cpp
+  tests/TestShellEntry.cpp
   tests/TestCliProgram.cpp
   tests/TestAtomicFile.cpp
   tests/TestTempFolder.cpp

@@ -11,14 +11,30 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <regex>
+#ifndef _WIN32
 #include <sys/stat.h>
 #include <sys/wait.h>
+#endif
 
 namespace fs = std::filesystem;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 
 namespace {
+
+#ifdef _WIN32
+// The desktop program is not built for Windows yet: no entry is written.
+TEST(ShellEntry, IsRefusedOnWindowsWithAMessage) {
+    try {
+        RegisterShellEntry("Open with Tarnwick", "C:\\Tarnwick\\tarnwick.exe");
+        ADD_FAILURE() << "registered";
+    } catch (const Exception& error) {
+        EXPECT_STREQ(error.what(), "The file manager's entry is not available on Windows.");
+    }
+    EXPECT_THAT(RegisterShellEntry("", "C:\\Tarnwick\\tarnwick.exe"), ElementsAre());
+    EXPECT_THAT(RemoveShellEntry("Open with Tarnwick"), ElementsAre());
+}
+#else
 
 // The value of `key` in a desktop entry's group, as written.
 std::string RawValue(const std::string& entry, const std::string& group, const std::string& key) {
@@ -204,5 +220,7 @@ TEST(ShellEntryDatabase, IsRefreshedWhereTheToolIsInstalled) {
     RemoveShellEntry("Open");
     EXPECT_THAT(ReadBytes(data / "applications/mimeinfo.cache"), ::testing::Not(HasSubstr("tarnwick-shell")));
 }
+
+#endif
 
 }  // namespace
