@@ -2,6 +2,7 @@
 
 #include "app/mLanguage.h"
 #include "platform/AtomicFile.h"
+#include "platform/Clock.h"
 #include "platform/Exception.h"
 #include "platform/ProfileFile.h"
 #include "platform/TempFolder.h"
@@ -52,8 +53,7 @@ std::string BoolText(bool value) {
 
 std::string CopyrightLine() {
     const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    ::localtime_r(&now, &local);
+    const std::tm local = LocalTime(now);
     return std::string("Copyright \xC2\xA9 ") + MAKER_NAME + ", " + std::to_string(1900 + local.tm_year);
 }
 

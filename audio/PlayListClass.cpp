@@ -1,14 +1,13 @@
 #include "audio/PlayListClass.h"
 
+#include "platform/FileInfo.h"
 #include "platform/ProfileFile.h"
 #include "platform/Streams.h"
 #include "platform/TextCodec.h"
 #include "umod/mEntryNames.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <filesystem>
-#include <sys/stat.h>
 
 namespace fs = std::filesystem;
 
@@ -34,17 +33,17 @@ std::string NamePart(const std::string& name) {
 
 std::string FolderOf(const std::string& fileName) {
     std::error_code error;
-    fs::path full = fs::absolute(fs::path(fileName), error);
-    if (error) full = fs::path(fileName);
-    return full.parent_path().string();
+    fs::path full = fs::absolute(FsPathOf(fileName), error);
+    if (error) full = FsPathOf(fileName);
+    return NativePathOf(full.parent_path());
 }
 
 // A missing file is no error (it reads as empty); anything but a regular
 // file, such as a pipe that would never end, is one.
 bool IsMissingOrRegular(const std::string& fileName) {
-    struct stat info {};
-    if (::stat(fileName.c_str(), &info) != 0) return errno == ENOENT;
-    return S_ISREG(info.st_mode) && static_cast<std::size_t>(info.st_size) <= TPlaylist::kMaxPlaylistBytes;
+    const TFileStatus status = FileStatusOf(fileName);
+    if (status.Kind != TFileStatus::TKind::Regular) return status.Kind == TFileStatus::TKind::Missing;
+    return status.Size <= TPlaylist::kMaxPlaylistBytes;
 }
 
 }  // namespace
@@ -81,16 +80,7 @@ std::string TPlaylist::ResolvePath(const std::string& entry) {
 
 const std::string& TPlaylist::DriveRoot() {
     if (!FDriveRoot.empty()) return FDriveRoot;
-    fs::path root = BasePath;
-    struct stat info {};
-    if (::stat(root.string().c_str(), &info) != 0) return FDriveRoot = "/";
-    root = root.lexically_normal();
-    if (!root.has_filename()) root = root.parent_path();
-    for (struct stat parent {}; root.has_relative_path(); root = root.parent_path()) {
-        if (::stat(root.parent_path().string().c_str(), &parent) != 0 || parent.st_dev != info.st_dev) break;
-    }
-    FDriveRoot = root.string();
-    if (FDriveRoot.back() != '/') FDriveRoot += '/';
+    FDriveRoot = FileSystemRootOf(BasePath);
     return FDriveRoot;
 }
 

@@ -13,6 +13,7 @@
 #include "install/mSetup.h"
 #include "platform/AtomicFile.h"
 #include "platform/Exception.h"
+#include "platform/FileInfo.h"
 #include "platform/ProfileFile.h"
 #include "platform/ProgramFolder.h"
 #include "platform/ProgramStarter.h"
@@ -535,14 +536,10 @@ std::optional<double> RenderSeconds(const TCommandLine& line) {
 // A folder of this run alone for the entry to play, removed with it.
 class TRenderFolder {
 public:
-    TRenderFolder() {
-        std::string pattern = GetTempDir() + "tarnwick-render-XXXXXX";
-        if (!::mkdtemp(pattern.data())) RaiseFileError("Cannot create folder", pattern, errno);
-        FPath = pattern;
-    }
+    TRenderFolder() : FPath(CreateUniqueFolder(GetTempDir(), "tarnwick-render-")) {}
     ~TRenderFolder() {
         std::error_code ignored;
-        std::filesystem::remove_all(FPath, ignored);
+        std::filesystem::remove_all(FsPathOf(FPath), ignored);
     }
     TRenderFolder(const TRenderFolder&) = delete;
     TRenderFolder& operator=(const TRenderFolder&) = delete;

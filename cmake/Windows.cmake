@@ -17,17 +17,18 @@ set(TARNWICK_WINDOWS_SOURCES
   platform/windows/StringCompare.cpp
   platform/windows/ProgramFolder.cpp
   platform/windows/ShellEntry.cpp
+  platform/windows/Paths.cpp
+  platform/windows/Streams.cpp
+  platform/windows/AtomicFile.cpp
+  platform/windows/FileTransaction.cpp
+  platform/windows/TempFolder.cpp
+  platform/windows/SingleInstance.cpp
+  platform/windows/Clock.cpp
+  platform/windows/FileInfo.cpp
 )
 # Temporary, while the Windows side is being written: the Linux sources with
 # faked POSIX calls, for every unit not yet in the list above.
 set(TARNWICK_PENDING_SOURCES
-  platform/Paths.cpp
-  platform/Streams.cpp
-  platform/AtomicFile.cpp
-  platform/FileTransaction.cpp
-  platform/TempFolder.cpp
-  install/mNativeInstall.cpp
-  platform/SingleInstance.cpp
   app/mFunctions.cpp
 )
 add_compile_options(-I${CMAKE_CURRENT_SOURCE_DIR}/cmake/pending -include pending.h)

@@ -5,6 +5,7 @@
 #include "platform/Exception.h"
 #include "platform/FileTransaction.h"
 #include "platform/Paths.h"
+#include "platform/PathsSystem.h"
 #include "platform/TextCodec.h"
 #include "umod/mEntryNames.h"
 #include "umod/mExtract.h"
@@ -14,7 +15,6 @@
 #include <cstdlib>
 #include <map>
 #include <set>
-#include <sys/stat.h>
 
 namespace {
 
@@ -60,13 +60,11 @@ bool IsJournal(const std::string& name) {
 }
 
 bool Exists(const std::string& nativePath) {
-    struct stat info {};
-    return ::lstat(nativePath.c_str(), &info) == 0;
+    return NativePathExists(nativePath);
 }
 
 bool IsRegularFile(const std::string& nativePath) {
-    struct stat info {};
-    return ::lstat(nativePath.c_str(), &info) == 0 && (S_ISREG(info.st_mode) || S_ISLNK(info.st_mode));
+    return NativeFileOrLinkExists(nativePath);
 }
 
 // A manifest or ini file that is to be written back: one too large to read

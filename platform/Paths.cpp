@@ -1,13 +1,12 @@
 #include "platform/Paths.h"
 
 #include "platform/Exception.h"
+#include "platform/PathsSystem.h"
 #include "platform/TextCodec.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
-#include <dirent.h>
-#include <sys/stat.h>
 #include <vector>
 
 namespace {
@@ -31,11 +30,6 @@ std::vector<std::string> SplitComponents(const std::string& path) {
     return components;
 }
 
-bool Exists(const std::string& nativePath) {
-    struct stat info {};
-    return ::lstat(nativePath.c_str(), &info) == 0;
-}
-
 }  // namespace
 
 bool LeavesFolder(const std::string& entryName) {
@@ -45,7 +39,7 @@ bool LeavesFolder(const std::string& entryName) {
     const char first = LowerAscii(entryName[0]);
     if (entryName.size() >= 2 && first >= 'a' && first <= 'z' && entryName[1] == ':') return true;
     for (const std::string& component : SplitComponents(entryName))
-        if (component == "..") return true;
+        if (component == ".." || SystemAltersComponent(component)) return true;
     return false;
 }
 
@@ -55,6 +49,13 @@ std::string ChildPath(const std::string& folder, const std::string& name) {
     if (folder.empty()) return name;
     if (folder.back() == '/') return folder + name;
     return folder + "/" + name;
+}
+
+// The path without trailing slashes, its root excepted.
+std::string WithoutTrailingSlashes(std::string path) {
+    const size_t keep = std::max<size_t>(1, NativeRootLength(path));
+    while (path.size() > keep && path.back() == '/') path.pop_back();
+    return path;
 }
 
 }  // namespace
@@ -101,16 +102,11 @@ TPathResolver::TListing& TPathResolver::Listing(const std::string& folder) {
     auto found = FListings.find(folder);
     if (found != FListings.end()) return found->second;
     TListing listing;
-    if (DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str())) {
-        while (const dirent* item = ::readdir(dir)) {
-            const std::string name = item->d_name;
-            if (name == "." || name == "..") continue;
-            listing.Names.insert(name);
-            auto [slot, added] = listing.ByLowerCase.emplace(LowerAscii(name), name);
-            // Two spellings of one name: always land in the same one.
-            if (!added && name < slot->second) slot->second = name;
-        }
-        ::closedir(dir);
+    for (const std::string& name : FolderEntryNames(folder)) {
+        listing.Names.insert(name);
+        auto [slot, added] = listing.ByLowerCase.emplace(LowerAscii(name), name);
+        // Two spellings of one name: always land in the same one.
+        if (!added && name < slot->second) slot->second = name;
     }
     return FListings.emplace(folder, std::move(listing)).first->second;
 }
@@ -120,7 +116,7 @@ TPathResolver::TListing& TPathResolver::Listing(const std::string& folder) {
 std::string TPathResolver::ExistingSpelling(const std::string& folder, const std::string& name) {
     if (name == "." || name == "..") return name;
     auto cached = FListings.find(folder);
-    if (cached == FListings.end() && Exists(ChildPath(folder, name))) return name;
+    if (cached == FListings.end() && NativePathExists(ChildPath(folder, name))) return name;
     const TListing& listing = cached != FListings.end() ? cached->second : Listing(folder);
     if (listing.Names.count(name)) return name;
     auto found = listing.ByLowerCase.find(LowerAscii(name));
@@ -128,10 +124,12 @@ std::string TPathResolver::ExistingSpelling(const std::string& folder, const std
 }
 
 void TPathResolver::Remember(const std::string& nativePath) {
-    std::string path = nativePath;
-    while (path.size() > 1 && path.back() == '/') path.pop_back();
+    const std::string path = WithoutTrailingSlashes(nativePath);
     const size_t slash = path.rfind('/');
-    const std::string folder = slash == std::string::npos ? "" : slash == 0 ? "/" : path.substr(0, slash);
+    const size_t root = NativeRootLength(path);
+    const std::string folder = slash == std::string::npos ? ""
+                               : slash < root             ? path.substr(0, root)
+                                                          : path.substr(0, slash);
     const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
     auto found = FListings.find(folder);
     if (found == FListings.end()) return;
@@ -141,9 +139,10 @@ void TPathResolver::Remember(const std::string& nativePath) {
 
 std::string TPathResolver::ResolveComponents(const std::string& path, bool create) {
     const std::string native = ToNativePath(path);
-    std::string resolved = (!native.empty() && native[0] == '/') ? "/" : "";
+    const size_t root = NativeRootLength(native);
+    std::string resolved = native.substr(0, root);
     bool missing = false;
-    for (const std::string& component : SplitComponents(native)) {
+    for (const std::string& component : SplitComponents(native.substr(root))) {
         const std::string folder = resolved;
         std::string spelling = missing ? std::string() : ExistingSpelling(folder, component);
         if (spelling.empty()) {
@@ -152,8 +151,8 @@ std::string TPathResolver::ResolveComponents(const std::string& path, bool creat
         }
         resolved = ChildPath(folder, spelling);
         if (missing && create) {
-            if (::mkdir(resolved.c_str(), 0777) != 0 && errno != EEXIST)
-                RaiseFileError("Cannot create folder", resolved, errno);
+            const int error = CreateOneFolder(resolved);
+            if (error != 0 && error != EEXIST) RaiseFileError("Cannot create folder", resolved, error);
             Remember(resolved);
         }
     }
@@ -166,8 +165,7 @@ std::string TPathResolver::Resolve(const std::string& path) {
 }
 
 std::string TPathResolver::ResolveIn(const std::string& nativeFolder, const std::string& name) {
-    std::string folder = nativeFolder;
-    while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+    const std::string folder = WithoutTrailingSlashes(nativeFolder);
     const std::string spelling = ExistingSpelling(folder, name);
     return ChildPath(folder, spelling.empty() ? name : spelling);
 }

@@ -1,15 +1,10 @@
 #include "platform/Streams.h"
 
 #include "platform/Exception.h"
+#include "platform/StreamsSystem.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
-#include <fcntl.h>
-#include <fstream>
-#include <iterator>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -41,27 +36,12 @@ void TMemoryInput::Read(void* buffer, size_t count) {
     FPosition += count;
 }
 
-// Opening does not wait: a FIFO without a writer would block the open, and a
-// terminal must not become the program's controlling one. Only regular files
-// are read; the flag that kept the open from waiting is then cleared.
 TFileReader::TFileReader(const std::string& path) {
-    FHandle = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    if (FHandle < 0) RaiseFileError("Cannot open file", path, errno);
-    const auto refuse = [&](const char* reason) {
-        ::close(FHandle);
-        throw Exception("Cannot open file \"" + path + "\". " + reason);
-    };
-    struct stat info {};
-    if (::fstat(FHandle, &info) != 0) refuse(std::strerror(errno));
-    if (S_ISDIR(info.st_mode)) refuse(std::strerror(EISDIR));
-    if (!S_ISREG(info.st_mode)) refuse("Not a regular file");
-    const int flags = ::fcntl(FHandle, F_GETFL);
-    if (flags < 0 || ::fcntl(FHandle, F_SETFL, flags & ~O_NONBLOCK) != 0) refuse(std::strerror(errno));
-    FSize = info.st_size;
+    FHandle = OpenRegularFileForReading(path, FSize);
 }
 
 TFileReader::~TFileReader() {
-    if (FHandle >= 0) ::close(FHandle);
+    CloseReadHandle(FHandle);
 }
 
 void TFileReader::Seek(int64_t position) {
@@ -82,13 +62,10 @@ void TFileReader::Fill() {
     FBufferLength = 0;
     const int64_t left = FSize - FBufferStart;
     if (left <= 0) throw Exception(kReadBeyondEnd);
-    ssize_t got;
-    do {
-        got = ::pread(FHandle, FBuffer.data(), std::min<int64_t>(FBuffer.size(), left), FBufferStart);
-    } while (got < 0 && errno == EINTR);
-    if (got < 0) throw Exception(std::strerror(errno));
+    const size_t got =
+        ReadFileAt(FHandle, FBuffer.data(), static_cast<size_t>(std::min<int64_t>(FBuffer.size(), left)), FBufferStart);
     if (got == 0) throw Exception(kReadBeyondEnd);
-    FBufferLength = static_cast<size_t>(got);
+    FBufferLength = got;
 }
 
 void TFileReader::Read(void* buffer, size_t count) {
@@ -105,46 +82,11 @@ void TFileReader::Read(void* buffer, size_t count) {
 
 size_t TFileReader::ReadDirect(void* buffer, size_t count) {
     const int64_t position = Position();
-    ssize_t got;
-    do {
-        got = ::pread(FHandle, buffer, count, position);
-    } while (got < 0 && errno == EINTR);
-    if (got < 0) throw Exception(std::strerror(errno));
-    FBufferStart = position + got;
+    const size_t got = ReadFileAt(FHandle, buffer, count, position);
+    FBufferStart = position + static_cast<int64_t>(got);
     FBufferPos = 0;
     FBufferLength = 0;
-    return static_cast<size_t>(got);
-}
-
-bool TryReadFileBytes(const std::string& nativePath, std::string& bytes) {
-    std::ifstream file(nativePath, std::ios::binary);
-    if (!file) return false;
-    bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-    return !file.bad();
-}
-
-bool TryReadFileHead(const std::string& nativePath, size_t maxBytes, std::string& bytes) {
-    bytes.clear();
-    // Non-blocking, so that a pipe put in a file's place cannot hang the reader.
-    const int handle = ::open(nativePath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (handle < 0) return false;
-    struct stat info {};
-    if (::fstat(handle, &info) != 0 || !S_ISREG(info.st_mode)) {
-        ::close(handle);
-        errno = EINVAL;
-        return false;
-    }
-    bytes.resize(std::min<uint64_t>(static_cast<uint64_t>(info.st_size), maxBytes));
-    size_t got = 0;
-    while (got < bytes.size()) {
-        const ssize_t count = ::read(handle, bytes.data() + got, bytes.size() - got);
-        if (count < 0 && errno == EINTR) continue;
-        if (count <= 0) break;
-        got += static_cast<size_t>(count);
-    }
-    bytes.resize(got);
-    ::close(handle);
-    return true;
+    return got;
 }
 
 void TMemoryStream::Write(const void* buffer, size_t count) {

@@ -28,3 +28,8 @@ void CreateTempFolder();
 // Removes TempFolder and everything in it. Links inside are removed, never
 // followed; a link in the place of TempFolder itself is an error.
 void DeleteTempFolder();
+
+// Creates a new folder that only this user can enter, named `prefix` and a
+// few characters that make it unique, in `parent` (which ends with a
+// separator), and returns its path.
+std::string CreateUniqueFolder(const std::string& parent, const std::string& prefix);

@@ -1,33 +1,57 @@
 #include "TestHelpers.h"
 
+#include "platform/FileInfo.h"
+#include "platform/TempFolder.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <stdexcept>
 #include <vector>
+
+#ifdef _WIN32
+#include "platform/windows/Win32.h"
+const char* const kTempVariable = "TMP";
+#else
+const char* const kTempVariable = "TMPDIR";
+#endif
 
 namespace fs = std::filesystem;
 
-TTestFolder::TTestFolder() {
-    std::string pattern = (fs::temp_directory_path() / "tarnwick-test-XXXXXX").string();
-    if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-    FPath = pattern;
+namespace {
+
+void SetVariable(const char* name, const char* value) {
+#ifdef _WIN32
+    // The C runtime and Windows keep environments of their own.
+    ::_putenv_s(name, value ? value : "");
+    ::SetEnvironmentVariableW(Wide(name).c_str(), value ? Wide(value).c_str() : nullptr);
+#else
+    if (value)
+        ::setenv(name, value, 1);
+    else
+        ::unsetenv(name);
+#endif
 }
+
+}  // namespace
+
+TTestFolder::TTestFolder()
+    : FPath(CreateUniqueFolder(NativePathOf(fs::temp_directory_path() / ""), "tarnwick-test-")) {}
 
 TTestFolder::~TTestFolder() {
     std::error_code ignored;
-    fs::remove_all(FPath, ignored);
+    fs::remove_all(FsPathOf(FPath), ignored);
 }
 
 bool PathExists(const std::string& path) {
     std::error_code ignored;
-    return fs::symlink_status(path, ignored).type() != fs::file_type::not_found;
+    return fs::symlink_status(FsPathOf(path), ignored).type() != fs::file_type::not_found;
 }
 
 std::string TreeListing(const std::string& folder) {
     std::vector<std::string> paths;
-    for (const auto& item : fs::recursive_directory_iterator(folder))
-        paths.push_back(fs::relative(item.path(), folder).string() + (item.is_directory() ? "/" : ""));
+    const fs::path root = FsPathOf(folder);
+    for (const auto& item : fs::recursive_directory_iterator(root))
+        paths.push_back(NativePathOf(fs::relative(item.path(), root)) + (item.is_directory() ? "/" : ""));
     std::sort(paths.begin(), paths.end());
     std::string listing;
     for (const std::string& path : paths) listing += path + "\n";
@@ -38,15 +62,9 @@ TScopedEnvironment::TScopedEnvironment(const char* name, const char* value) : FN
     const char* old = std::getenv(name);
     FHadValue = old != nullptr;
     if (old) FOldValue = old;
-    if (value)
-        ::setenv(name, value, 1);
-    else
-        ::unsetenv(name);
+    SetVariable(name, value);
 }
 
 TScopedEnvironment::~TScopedEnvironment() {
-    if (FHadValue)
-        ::setenv(FName.c_str(), FOldValue.c_str(), 1);
-    else
-        ::unsetenv(FName.c_str());
+    SetVariable(FName.c_str(), FHadValue ? FOldValue.c_str() : nullptr);
 }

@@ -21,6 +21,9 @@ bool PathExists(const std::string& path);
 // Every file and folder below `folder`, as relative paths, sorted.
 std::string TreeListing(const std::string& folder);
 
+// The environment variable that names the user's temporary folder.
+extern const char* const kTempVariable;
+
 // Sets an environment variable (or unsets it, for nullptr) for one test.
 class TScopedEnvironment {
 public:

@@ -1,0 +1,45 @@
+#include "platform/FileInfo.h"
+
+#include "platform/windows/Win32.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string WithSlashes(std::string path) {
+    for (char& c : path)
+        if (c == '\\') c = '/';
+    return path;
+}
+
+}  // namespace
+
+TFileStatus FileStatusOf(const std::string& nativePath) {
+    WIN32_FILE_ATTRIBUTE_DATA info;
+    if (!::GetFileAttributesExW(Wide(nativePath).c_str(), GetFileExInfoStandard, &info)) {
+        const DWORD error = ::GetLastError();
+        const bool missing = error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
+        return {missing ? TFileStatus::TKind::Missing : TFileStatus::TKind::Unreadable, 0};
+    }
+    if (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) return {TFileStatus::TKind::Other, 0};
+    return {TFileStatus::TKind::Regular, (static_cast<uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow};
+}
+
+// The volume's own path: the drive ("C:/"), the share ("//server/share/") or
+// the folder a volume is mounted on.
+std::string FileSystemRootOf(const std::string& nativeFolder) {
+    wchar_t volume[MAX_PATH + 1];
+    if (!::GetVolumePathNameW(Wide(nativeFolder).c_str(), volume, MAX_PATH + 1)) return "/";
+    std::string root = WithSlashes(Narrow(volume));
+    if (root.empty() || root.back() != '/') root += '/';
+    return root;
+}
+
+fs::path FsPathOf(const std::string& nativePath) {
+    return fs::path(Wide(nativePath));
+}
+
+// In the program's own form, with slashes.
+std::string NativePathOf(const fs::path& path) {
+    return Narrow(path.generic_wstring());
+}
