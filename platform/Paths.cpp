@@ -72,7 +72,8 @@ bool EndsWithSeparator(const std::string& path) {
 }
 
 std::string JoinEntryPath(const std::string& folder, const std::string& entryName) {
-    if (LeavesFolder(entryName) || HasControlCharacters(entryName)) RaiseRefusedEntry(entryName);
+    const bool wildcards = WildcardsRefusedInNames() && entryName.find_first_of("*?") != std::string::npos;
+    if (wildcards || LeavesFolder(entryName) || HasControlCharacters(entryName)) RaiseRefusedEntry(entryName);
     return folder + "\\" + entryName;
 }
 
@@ -116,7 +117,10 @@ TPathResolver::TListing& TPathResolver::Listing(const std::string& folder) {
 std::string TPathResolver::ExistingSpelling(const std::string& folder, const std::string& name) {
     if (name == "." || name == "..") return name;
     auto cached = FListings.find(folder);
-    if (cached == FListings.end() && NativePathExists(ChildPath(folder, name))) return name;
+    if (cached == FListings.end()) {
+        std::string spelling = SpellingInFolder(folder, name);
+        if (!spelling.empty()) return spelling;
+    }
     const TListing& listing = cached != FListings.end() ? cached->second : Listing(folder);
     if (listing.Names.count(name)) return name;
     auto found = listing.ByLowerCase.find(LowerAscii(name));

@@ -16,6 +16,10 @@ bool EndsWithSeparator(const std::string& path);
 // (a ".." component, a leading slash, a drive ("C:") or a "\\server" prefix)
 // and any name with a byte below 32: a line break would add lines to the
 // deinstallation log, and a NUL would cut the path short at the file system.
+// On Windows it also refuses any name that Windows would change or read as
+// something else than a file in the folder: a colon (a drive or a data
+// stream), < > " | ? *, a device name (CON, NUL, COM1 ...) and a component
+// ending in a dot or a space.
 std::string JoinEntryPath(const std::string& folder, const std::string& entryName);
 bool LeavesFolder(const std::string& entryName);
 bool HasControlCharacters(const std::string& entryName);

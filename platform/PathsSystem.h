@@ -8,6 +8,10 @@
 
 // True when something of any kind has the native path (a link is not followed).
 bool NativePathExists(const std::string& nativePath);
+// The name as it is spelled in the folder when the folder holds it under
+// the name as given (in any letter case where the file system ignores
+// case); empty when it does not.
+std::string SpellingInFolder(const std::string& nativeFolder, const std::string& name);
 // True when a file or a link (of any kind) has the native path.
 bool NativeFileOrLinkExists(const std::string& nativePath);
 // The names in a folder ("" is the current one), without "." and "..";
@@ -21,3 +25,5 @@ size_t NativeRootLength(const std::string& nativePath);
 // True for an entry-name component that this system would change or treat
 // as something other than a plain name in a folder.
 bool SystemAltersComponent(const std::string& component);
+// True when this system refuses '*' and '?' in a name.
+bool WildcardsRefusedInNames();

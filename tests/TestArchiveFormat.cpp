@@ -132,12 +132,18 @@ TEST_F(ArchiveFile, TrailerChecksRunInOrderAndStopAtTheFirstFailure) {
 // writer is refused at once.
 TEST_F(ArchiveFile, OnlyARegularFileIsOpened) {
     fs::create_directory(FFolder / "folder.umod");
+#ifndef _WIN32
     ASSERT_EQ(::mkfifo((FFolder / "fifo.umod").c_str(), 0600), 0);
+#endif
     const std::pair<std::string, std::string> cases[] = {
         {FFolder / "missing.umod", "No such file or directory"},
         {FFolder / "folder.umod", "Is a directory"},
+#ifdef _WIN32
+        {"NUL", "Not a regular file"},
+#else
         {FFolder / "fifo.umod", "Not a regular file"},
         {"/dev/null", "Not a regular file"},
+#endif
     };
     for (const auto& [path, reason] : cases) {
         TUMOD archive;

@@ -133,7 +133,7 @@ TEST_F(Reader, ReadsTheFileAsItIsAtTheMomentOfTheCall) {
 
 class Logo : public Reader {
 protected:
-    TScopedEnvironment FTmpdir{"TMPDIR", FFolder.Path().c_str()};
+    TScopedEnvironment FTmpdir{kTempVariable, FFolder.Path().c_str()};
     static TUmodWriter WithLogo(const std::string& logoName) {
         TUmodWriter writer;
         writer.Add(kInt, "Logo=" + logoName + "\r\n");

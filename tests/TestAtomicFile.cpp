@@ -8,8 +8,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <set>
+#ifndef _WIN32
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 namespace fs = std::filesystem;
 using ::testing::HasSubstr;
@@ -28,6 +30,7 @@ protected:
 INSTANTIATE_TEST_SUITE_P(Temporaries, AtomicFile, ::testing::Values(true, false),
                          [](const auto& info) { return info.param ? "Anonymous" : "Named"; });
 
+#ifndef _WIN32
 // A child process writes part of a file and is killed before it commits.
 void KilledWhileWriting(const std::string& target) {
     const pid_t child = ::fork();
@@ -56,6 +59,7 @@ TEST_P(AtomicFile, AKilledWriterLeavesNoFileUnderTheTargetsName) {
     RemoveStaleTemporaries(FFolder.Path());
     EXPECT_EQ(TreeListing(FFolder.Path()), "Old.ini\n");
 }
+#endif
 
 TEST_P(AtomicFile, WritesNewAndReplacesExistingFilesOnlyOnCommit) {
     WriteBytes(FFolder / "Old.ini", "old");
@@ -103,6 +107,7 @@ TEST(StaleTemporaries, OnlyTheUsersOwnWhoseWriterIsGoneAreRemoved) {
     for (const std::string& other : kept) WriteBytes(folder / other, "not a temporary");
     fs::create_directory(folder / ".tarnwick-2-0.tmp");
     kept.insert(".tarnwick-2-0.tmp/");
+#ifndef _WIN32
     fs::create_symlink(folder / "Elsewhere.txt", folder / ".tarnwick-3-0.tmp");
     kept.insert(".tarnwick-3-0.tmp");
     if (::geteuid() == 0) {
@@ -110,6 +115,7 @@ TEST(StaleTemporaries, OnlyTheUsersOwnWhoseWriterIsGoneAreRemoved) {
         ASSERT_EQ(::chown((folder / ".tarnwick-5-0.tmp").c_str(), 65534, 65534), 0);
         kept.insert(".tarnwick-5-0.tmp");
     }
+#endif
 
     RemoveStaleTemporaries(folder.Path());
     running.Commit();  // its temporary was left alone

@@ -54,6 +54,9 @@ TEST_F(Extraction, AnEmptyEntryIsAnEmptyFileWithoutReadingTheArchive) {
 }
 
 TEST_F(Extraction, ReplacesAnExistingFileKeepingItsPermissions) {
+#ifdef _WIN32
+    GTEST_SKIP() << "POSIX permissions";
+#endif
     WriteBytes(FOut + "/A.ini", "old content that is longer");
     fs::permissions(FOut + "/A.ini", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
     Open(TUmodWriter().Add("A.ini", "new")).ExtractFile(0, FOut + "\\A.ini");

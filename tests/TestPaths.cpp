@@ -12,6 +12,12 @@ using ::testing::HasSubstr;
 
 namespace {
 
+#ifdef _WIN32
+constexpr bool kOnWindows = true;
+#else
+constexpr bool kOnWindows = false;
+#endif
+
 TEST(Paths, NativePathTurnsBackslashesIntoSlashes) {
     EXPECT_EQ(ToNativePath("/games/ut\\System\\Foo.u"), "/games/ut/System/Foo.u");
 }
@@ -31,6 +37,7 @@ TEST(Paths, LandsInExistingFoldersAndFilesOfAnyLetterCase) {
 }
 
 TEST(Paths, PrefersTheExactSpellingWhenSeveralExist) {
+    if (kOnWindows) GTEST_SKIP() << "Windows holds one spelling of a name only";
     TTestFolder folder;
     fs::create_directories(folder / "system");
     fs::create_directories(folder / "System");
@@ -62,27 +69,47 @@ struct JoinCase {
     bool refused;
 };
 
+// Windows strips trailing dots from a name, so there these leave the folder
+// too.
 const JoinCase kJoinCases[] = {
-    {"System\\Foo.u", false},     {"\\System\\Foo.u", false}, {"a..b\\c..", false},
-    {"...\\x", false},            {"Maps\\.\\A.unr", false},  {"..", true},
+    {"System\\Foo.u", false},     {"\\System\\Foo.u", false}, {"a..b\\c..", kOnWindows},
+    {"...\\x", kOnWindows},       {"Maps\\.\\A.unr", false},  {"..", true},
     {"..\\Foo.u", true},          {"Maps\\..\\..\\x", true},  {"Maps/../../x", true},
     {"Maps\\Sub\\..", true},      {"/etc/passwd", true},      {"\\\\server\\share\\x", true},
     {"C:\\Windows\\x.dll", true}, {"c:x.dll", true},
 };
 
-TEST(Paths, JoinEntryPathRefusesNamesThatLeaveTheFolder) {
-    for (const JoinCase& c : kJoinCases) {
-        if (c.refused) {
-            try {
-                JoinEntryPath("/dest", c.entry);
-                ADD_FAILURE() << "accepted " << c.entry;
-            } catch (const Exception& error) {
-                EXPECT_THAT(error.what(), HasSubstr("\"" + c.entry + "\"")) << "the refusal names the entry";
-            }
-        } else {
-            EXPECT_EQ(JoinEntryPath("/dest", c.entry), "/dest\\" + c.entry);
+// Names that Windows would change or open as something else than a file in
+// the folder: refused there, plain names on Linux.
+const JoinCase kWindowsNameCases[] = {
+    {"x:y.txt", true},      {"Maps\\A.unr:hidden", true}, {"a<b", true},          {"a>b", true},
+    {"a\"b", true},         {"a|b", true},                 {"a?b", true},          {"a*b", true},
+    {"CON", true},          {"con.txt", true},             {"Maps\\Nul", true},   {"AUX.tar.gz", true},
+    {"PRN  ", true},        {"CON .txt", true},            {"com1", true},         {"LPT9.log", true},
+    {"COM\xC2\xB9.txt", true}, {".. .", true},                {"Maps\\x.", true},    {"x \\y", true},
+    {"COM10", false},       {"CONSOLE.txt", false},        {"com.txt", false},     {"NULL", false},
+    {".hidden", false},     {"a b.c", false},              {"Maps\\.\\x", false},
+};
+
+void ExpectJoinResult(const JoinCase& c, bool refused) {
+    if (refused) {
+        try {
+            JoinEntryPath("/dest", c.entry);
+            ADD_FAILURE() << "accepted " << c.entry;
+        } catch (const Exception& error) {
+            EXPECT_THAT(error.what(), HasSubstr("\"" + c.entry + "\"")) << "the refusal names the entry";
         }
+    } else {
+        EXPECT_EQ(JoinEntryPath("/dest", c.entry), "/dest\\" + c.entry);
     }
+}
+
+TEST(Paths, JoinEntryPathRefusesNamesThatWindowsWouldChange) {
+    for (const JoinCase& c : kWindowsNameCases) ExpectJoinResult(c, kOnWindows && c.refused);
+}
+
+TEST(Paths, JoinEntryPathRefusesNamesThatLeaveTheFolder) {
+    for (const JoinCase& c : kJoinCases) ExpectJoinResult(c, c.refused);
 }
 
 // A line break would add lines to the deinstallation log; a NUL would cut

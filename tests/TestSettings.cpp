@@ -80,7 +80,7 @@ protected:
         return "loaded";
     }
     TTestFolder FFolder;
-    TScopedEnvironment FTmpdir{"TMPDIR", FFolder.Path().c_str()};
+    TScopedEnvironment FTmpdir{kTempVariable, FFolder.Path().c_str()};
     TRecordingTarget FTarget;
 };
 
@@ -180,11 +180,15 @@ TEST_F(Settings, HugeCountsAreClampedToTheKeysPresent) {
 // folder and in TW14TMP32; a TW14TMP32 that others may enter is made private.
 TEST_F(Settings, TheLoadTidiesTheFoldersItWritesTo) {
     fs::create_directory(FFolder / "TW14TMP32");
+#ifndef _WIN32
     ::chmod((FFolder / "TW14TMP32").c_str(), 0755);
+#endif
     WriteBytes(FFolder / "TW14TMP32/.tarnwick-1-0.tmp", "left by a killed run");
     WriteBytes(FFolder / ".tarnwick-1-1.tmp", "left by a killed run");
     EXPECT_EQ(Load(kComplete), "loaded");
+#ifndef _WIN32
     EXPECT_EQ(fs::status(FFolder / "TW14TMP32").permissions(), fs::perms::owner_all);
+#endif
     EXPECT_EQ(TreeListing(FFolder.Path()), "TW14TMP32/\nTarnwick.ini\n");
 }
 

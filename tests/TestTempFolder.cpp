@@ -1,21 +1,79 @@
 #include "TestHelpers.h"
 #include "fixtures/UmodWriter.h"
 #include "platform/Exception.h"
+#include "platform/FileInfo.h"
 #include "platform/TempFolder.h"
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 #include <filesystem>
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 namespace fs = std::filesystem;
 
 namespace {
 
+#ifdef _WIN32
+TEST(TempFolder, IsTheOneWindowsNames) {
+    TTestFolder first;
+    TScopedEnvironment tmp("TMP", first.Path().c_str());
+    EXPECT_EQ(GetTempDir(), first.Path() + "/");
+    EXPECT_EQ(TempFolder(), first.Path() + "/TW14TMP32");
+}
+
+TEST(TempFolder, UniqueFoldersAreNew) {
+    TTestFolder parent;
+    const std::string one = CreateUniqueFolder(parent.Path() + "/", "x-");
+    const std::string two = CreateUniqueFolder(parent.Path() + "/", "x-");
+    EXPECT_NE(one, two);
+    EXPECT_TRUE(fs::is_directory(FsPathOf(one)));
+    EXPECT_TRUE(fs::is_directory(FsPathOf(two)));
+}
+
+// Links need rights that a plain user of Windows lacks; the POSIX cases
+// below show the rules on links.
+TEST(TempFolderIn, IsDeletedWithItsContent) {
+    TTestFolder parent;
+    TScopedEnvironment tmp("TMP", parent.Path().c_str());
+    CreateTempFolder();
+    CreateTempFolder();  // already there: fine
+    fs::create_directories(FsPathOf(TempFolder() + "/Music/Deep"));
+    WriteBytes(TempFolder() + "/Music/Deep/song.ogg", "x");
+    WriteBytes(TempFolder() + "/Logo.bmp", "x");
+    ::SetFileAttributesW(FsPathOf(TempFolder() + "/Logo.bmp").c_str(), FILE_ATTRIBUTE_READONLY);
+    DeleteTempFolder();
+    EXPECT_FALSE(PathExists(TempFolder()));
+    DeleteTempFolder();  // already gone: fine
+}
+
+TEST(TempFolderIn, RefusesAFileInItsPlace) {
+    TTestFolder parent;
+    TScopedEnvironment tmp("TMP", parent.Path().c_str());
+    WriteBytes(TempFolder(), "not a folder");
+    EXPECT_THROW(CreateTempFolder(), Exception);
+    EXPECT_THROW(DeleteTempFolder(), Exception);
+    EXPECT_EQ(ReadBytes(TempFolder()), "not a folder");
+}
+#else
 mode_t ModeOf(const std::string& path) {
     struct stat info {};
     ::lstat(path.c_str(), &info);
     return info.st_mode & 07777;
+}
+
+TEST(TempFolder, UniqueFoldersAreNewAndPrivate) {
+    TTestFolder parent;
+    const std::string one = CreateUniqueFolder(parent.Path() + "/", "x-");
+    const std::string two = CreateUniqueFolder(parent.Path() + "/", "x-");
+    EXPECT_NE(one, two);
+    EXPECT_EQ(ModeOf(one), 0700u);
+    EXPECT_EQ(ModeOf(two), 0700u);
 }
 
 TEST(TempFolder, ComesFromTmpdirThenXdgRuntimeDirThenAFolderOfTheUsersOwn) {
@@ -95,5 +153,6 @@ TEST_F(TempFolderIn, RefusesAnotherUsersFolder) {
     EXPECT_THROW(CreateTempFolder(), Exception);
     EXPECT_EQ(ModeOf(TempFolder()), 0755u);
 }
+#endif
 
 }  // namespace

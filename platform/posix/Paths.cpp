@@ -9,6 +9,13 @@ bool NativePathExists(const std::string& nativePath) {
     return ::lstat(nativePath.c_str(), &info) == 0;
 }
 
+std::string SpellingInFolder(const std::string& nativeFolder, const std::string& name) {
+    const std::string path = nativeFolder.empty()         ? name
+                             : nativeFolder.back() == '/' ? nativeFolder + name
+                                                          : nativeFolder + "/" + name;
+    return NativePathExists(path) ? name : std::string();
+}
+
 bool NativeFileOrLinkExists(const std::string& nativePath) {
     struct stat info {};
     return ::lstat(nativePath.c_str(), &info) == 0 && (S_ISREG(info.st_mode) || S_ISLNK(info.st_mode));
@@ -37,5 +44,9 @@ size_t NativeRootLength(const std::string& nativePath) {
 // Any byte string is a plain name here; what leads out of the folder is
 // refused for every system alike.
 bool SystemAltersComponent(const std::string&) {
+    return false;
+}
+
+bool WildcardsRefusedInNames() {
     return false;
 }

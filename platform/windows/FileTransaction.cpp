@@ -19,12 +19,15 @@ int Failed() {
     return kNoHandle;
 }
 
-// Locks the whole journal for as long as its handle is open (the lock ends
-// with the process, however it ends); -1 with EBUSY when another run holds it.
+// Locks the journal for as long as its handle is open (the lock ends with
+// the process, however it ends); -1 with EBUSY when another run holds it.
+// Windows' locks keep others from the bytes they cover, so the lock covers a
+// byte far past any journal's end: the journal itself stays readable.
 int Locked(HANDLE journal) {
     if (journal == INVALID_HANDLE_VALUE) return Failed();
-    OVERLAPPED whole{};
-    if (::LockFileEx(journal, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, MAXDWORD, MAXDWORD, &whole))
+    OVERLAPPED farPastTheEnd{};
+    farPastTheEnd.OffsetHigh = 0x7FFFFFFF;
+    if (::LockFileEx(journal, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &farPastTheEnd))
         return ::HandleToLong(journal);
     ::CloseHandle(journal);
     errno = EBUSY;

@@ -11,6 +11,20 @@ bool NativePathExists(const std::string& nativePath) {
     return ::GetFileAttributesW(Wide(nativePath).c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
+// Windows finds the name in any letter case and tells how it is spelled.
+std::string SpellingInFolder(const std::string& nativeFolder, const std::string& name) {
+    if (name.find_first_of("*?") != std::string::npos) return {};
+    const std::string path = nativeFolder.empty()         ? name
+                             : nativeFolder.back() == '/' ? nativeFolder + name
+                                                          : nativeFolder + "/" + name;
+    WIN32_FIND_DATAW item;
+    const HANDLE find =
+        ::FindFirstFileExW(Wide(path).c_str(), FindExInfoBasic, &item, FindExSearchNameMatch, nullptr, 0);
+    if (find == INVALID_HANDLE_VALUE) return {};
+    ::FindClose(find);
+    return Narrow(item.cFileName);
+}
+
 bool NativeFileOrLinkExists(const std::string& nativePath) {
     const DWORD attributes = ::GetFileAttributesW(Wide(nativePath).c_str());
     return attributes != INVALID_FILE_ATTRIBUTES &&
@@ -57,8 +71,11 @@ size_t ComponentEnd(const std::string& path, size_t start) {
 bool IsDeviceName(std::string_view stem) {
     static constexpr std::array<std::string_view, 4> kPlain = {"con", "prn", "aux", "nul"};
     if (std::find(kPlain.begin(), kPlain.end(), stem) != kPlain.end()) return true;
-    return stem.size() == 4 && (stem.starts_with("com") || stem.starts_with("lpt")) && stem[3] >= '1' &&
-           stem[3] <= '9';
+    if (!stem.starts_with("com") && !stem.starts_with("lpt")) return false;
+    const std::string_view number = stem.substr(3);
+    static constexpr std::array<std::string_view, 3> kSuperscripts = {"\xC2\xB9", "\xC2\xB2", "\xC2\xB3"};
+    return (number.size() == 1 && number[0] >= '0' && number[0] <= '9') ||
+           std::find(kSuperscripts.begin(), kSuperscripts.end(), number) != kSuperscripts.end();
 }
 
 }  // namespace
@@ -77,13 +94,18 @@ size_t NativeRootLength(const std::string& nativePath) {
 
 // Windows strips trailing dots and spaces from a name (".. ." would become
 // ".."), reads a colon as a drive or an alternate data stream, refuses the
-// wildcard and quoting characters, and opens a device for CON, NUL, COM1 ...
-// in any folder, with any extension and trailing spaces.
+// redirection and quoting characters, and opens a device for CON, NUL,
+// COM1 ... in any folder, with any extension and trailing spaces.
 bool SystemAltersComponent(const std::string& component) {
     if (component.empty()) return false;
-    if (component.find_first_of(":<>\"|?*") != std::string::npos) return true;
+    if (component.find_first_of(":<>\"|") != std::string::npos) return true;
     if (component.back() == '.' || component.back() == ' ') return component != "." && component != "..";
     std::string stem = LowerAscii(component.substr(0, component.find('.')));
     while (!stem.empty() && stem.back() == ' ') stem.pop_back();
     return IsDeviceName(stem);
+}
+
+// Names with them cannot be made; patterns that take entries use them.
+bool WildcardsRefusedInNames() {
+    return true;
 }
