@@ -6,6 +6,7 @@
 #include "install/mProducts.h"
 #include "platform/Exception.h"
 #include "platform/FileTransaction.h"
+#include "platform/Paths.h"
 #include "umod/ut_umods.h"
 
 #include <csignal>
@@ -127,7 +128,11 @@ TEST_F(NativeGame, CopiesTheFilesEditsTheIniOnceAndRecordsTheProduct) {
     EXPECT_EQ(Install(archive), "MyMod");
     EXPECT_EQ(ReadBytes(FGame + "/System/MyMod.u"), "mod");
     EXPECT_EQ(ReadBytes(FGame + "/maps/DM-Test.unr"), "map");  // lands in the existing folder
+#ifdef _WIN32
+    EXPECT_EQ(ResolveCase(FGame + "\\MAPS"), FGame + "/maps");  // one folder, spelled as it was
+#else
     EXPECT_FALSE(PathExists(FGame + "/Maps"));
+#endif
     Install(archive);  // again: no value twice
     EXPECT_EQ(ReadBytes(FGame + "/System/UnrealTournament.ini"),
               ManifestText({"[Engine.GameEngine]", "CacheSizeMegs=64", "ServerPackages=SoldierSkins",
@@ -342,6 +347,9 @@ struct KillCase {
 const KillCase kKillCases[] = {{true, 1, false}, {true, 5, false}, {false, 1, true}, {false, 4, true}};
 
 TEST_F(NativeGame, AKillLeavesTheGameAsItWasOrFullyInstalled) {
+#ifdef _WIN32
+    GTEST_SKIP() << "fork and SIGKILL are POSIX";
+#endif
     const std::vector<std::pair<std::string, std::string>> files = {{"System\\K1.u", "1"},
                                                                     {"System\\K2.u", "2"},
                                                                     {"System\\Engine.u", "new engine"},

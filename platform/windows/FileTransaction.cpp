@@ -34,9 +34,10 @@ int Locked(HANDLE journal) {
     return kNoHandle;
 }
 
-// The journal may be deleted while open: its run removes it before letting go.
+// The journal may be deleted while open: its run removes it before letting
+// go. Others may read it.
 HANDLE OpenJournal(const std::string& journal, DWORD disposition) {
-    return ::CreateFileW(Wide(journal).c_str(), GENERIC_READ | GENERIC_WRITE | DELETE,
+    return ::CreateFileW(Wide(journal).c_str(), GENERIC_READ | GENERIC_WRITE,
                          FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, disposition,
                          FILE_ATTRIBUTE_NORMAL, nullptr);
 }
