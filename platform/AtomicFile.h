@@ -13,12 +13,15 @@
 // killed process leaves nothing behind. Elsewhere, and for the moment between
 // naming and renaming when a file is replaced, it is named
 // ".tarnwick-<process>-<n>.tmp" and locked while its writer lives, so that
-// RemoveStaleTemporaries can tell the leftovers of a killed process.
+// RemoveStaleTemporaries can tell the leftovers of a killed process. On
+// Windows every temporary is named, and open without sharing its deletion
+// while its writer lives.
 //
 // An existing file is replaced as overwriting it would: it keeps its
 // permissions, and one that could not be written (no permission, or marked
-// read-only by having no write permission for anyone) is refused by Commit
-// with an error naming it, the file left as it was.
+// read-only by having no write permission for anyone, or by the read-only
+// attribute on Windows) is refused by Commit with an error naming it, the
+// file left as it was.
 class TAtomicFileWriter : public TOutputStream {
 public:
     enum class TDurability { Normal, Synced };

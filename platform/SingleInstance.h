@@ -8,8 +8,9 @@ std::string InstanceRuntimeFolder();
 
 // A lock that only one process of this user holds at a time: an exclusive
 // flock on a file named after the lock in the user's runtime folder
-// ($XDG_RUNTIME_DIR, else the user's own folder in /tmp). Held until the
-// object goes, which the end of the process also does.
+// ($XDG_RUNTIME_DIR, else the user's own folder in /tmp); on Windows a mutex
+// named after the lock in the user's session. Held until the object goes,
+// which the end of the process also does.
 class TSingleInstanceLock {
 public:
     explicit TSingleInstanceLock(const std::string& name);

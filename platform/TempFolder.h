@@ -4,7 +4,8 @@
 
 // The user's own folder for temporary files, ending with a slash: $TMPDIR
 // when set, else $XDG_RUNTIME_DIR, else a folder of the user's own in /tmp
-// that only the user can enter.
+// that only the user can enter. On Windows the folder GetTempPathW names,
+// with slashes.
 std::string GetTempDir();
 
 // A folder of the user's own in /tmp, mode 0700, created when missing and
@@ -25,8 +26,9 @@ std::string TempFolder();
 // in its place is an error, never a target.
 void CreateTempFolder();
 
-// Removes TempFolder and everything in it. Links inside are removed, never
-// followed; a link in the place of TempFolder itself is an error.
+// Removes TempFolder and everything in it. Links inside (junctions too) are
+// removed, never followed; a link in the place of TempFolder itself is an
+// error.
 void DeleteTempFolder();
 
 // Creates a new folder that only this user can enter, named `prefix` and a

@@ -46,6 +46,16 @@ TEST_F(Playlist, AnEntryFromTheDriveRootStartsAtTheRootOfThePlaylistsFileSystem)
     EXPECT_THAT(FFolder.Path() + "/", StartsWith(resolved.substr(0, resolved.size() - std::string("Audio/x.ogg").size())));
 }
 
+#ifdef _WIN32
+// On Windows the root is the playlist's drive ("C:/").
+TEST_F(Playlist, AnEntryFromTheDriveRootStartsAtThePlaylistsDrive) {
+    FList.LoadM3u(Write("empty.m3u", ""), true);
+    const std::string drive = FFolder.Path().substr(0, 3);
+    ASSERT_EQ(drive.substr(1), ":/");
+    EXPECT_EQ(FList.ResolvePath("\\Audio\\x.ogg"), drive + "Audio/x.ogg");
+}
+#endif
+
 TEST(PlaylistTitles, TheDefaultTitleIsTheBareName) {
     const std::pair<const char*, const char*> cases[] = {
         {"song.mp3", "song"},  {"sub\\a.b.mp3", "a.b"}, {"/music/x.ogg", "x"},
