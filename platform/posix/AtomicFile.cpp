@@ -28,7 +28,7 @@ std::string FolderOf(const std::string& path) {
 }
 
 std::string TemporaryName(const std::string& folder) {
-    return TemporaryName(folder, static_cast<unsigned long>(::getpid()));
+    return ::TemporaryName(folder, static_cast<unsigned long>(::getpid()));
 }
 
 // An anonymous file gets its name through its link in /proc.
