@@ -82,7 +82,7 @@ const JoinCase kJoinCases[] = {
 // Names that Windows would change or open as something else than a file in
 // the folder: refused there, plain names on Linux.
 const JoinCase kWindowsNameCases[] = {
-    {"x:y.txt", true},      {"Maps\\A.unr:hidden", true}, {"a<b", true},          {"a>b", true},
+    {"ab:c.txt", true},     {"Maps\\A.unr:hidden", true}, {"a<b", true},          {"a>b", true},
     {"a\"b", true},         {"a|b", true},                 {"a?b", true},          {"a*b", true},
     {"CON", true},          {"con.txt", true},             {"Maps\\Nul", true},   {"AUX.tar.gz", true},
     {"PRN  ", true},        {"CON .txt", true},            {"com1", true},         {"LPT9.log", true},
