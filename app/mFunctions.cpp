@@ -4,15 +4,14 @@
 #include "platform/AtomicFile.h"
 #include "platform/Clock.h"
 #include "platform/Exception.h"
+#include "platform/FileSystemPath.h"
 #include "platform/ProfileFile.h"
+#include "platform/SettingsFolders.h"
 #include "platform/TempFolder.h"
 #include "platform/TextCodec.h"
 
-#include <cstdlib>
 #include <ctime>
 #include <filesystem>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -26,13 +25,6 @@ namespace {
 
 const char* const kMain = "Main";
 const char* const kSettingsFileName = "Tarnwick.ini";
-
-std::string ConfigHome() {
-    const char* xdg = std::getenv("XDG_CONFIG_HOME");
-    if (xdg && *xdg) return xdg;
-    const char* home = std::getenv("HOME");
-    return std::string(home ? home : "") + "/.config";
-}
 
 void ReadPair(const TProfileFile& settings, const char* key, TSettingsTarget& target,
               void (TSettingsTarget::*first)(int), void (TSettingsTarget::*second)(int)) {
@@ -60,28 +52,22 @@ std::string CopyrightLine() {
 std::string ChooseSettingsFile(const std::string& programFolder, bool programFolderWritable) {
     const std::string beside = programFolder + kSettingsFileName;
     if (programFolderWritable) return beside;
-    const std::string folder = ConfigHome() + "/Tarnwick";
+    const std::string folder = UserConfigFolder() + "/Tarnwick";
     const std::string own = folder + "/" + kSettingsFileName;
+    const fs::path ownPath = FileSystemPath(own);
     std::error_code error;
-    if (!fs::exists(own, error)) {
-        fs::create_directories(folder, error);
+    if (!fs::exists(ownPath, error)) {
+        fs::create_directories(FileSystemPath(folder), error);
         // The copy is the user's to change, whatever the shipped file allows.
-        if (fs::copy_file(beside, own, error)) fs::permissions(own, fs::perms::owner_write, fs::perm_options::add, error);
+        if (fs::copy_file(FileSystemPath(beside), ownPath, error))
+            fs::permissions(ownPath, fs::perms::owner_write, fs::perm_options::add, error);
     }
     return own;
 }
 
 std::string SettingsFilePath() {
     const std::string folder = ProgramFolder();
-    const std::string beside = folder + kSettingsFileName;
-    struct stat settings {};
-    const bool exists = ::stat(beside.c_str(), &settings) == 0;
-    // A settings file without any write permission holds the shipped
-    // defaults; that is checked on the mode itself, since access() lets root
-    // write anything.
-    const bool writable = ::access(folder.c_str(), W_OK) == 0 &&
-                          (!exists || (::access(beside.c_str(), W_OK) == 0 && (settings.st_mode & 0222) != 0));
-    return ChooseSettingsFile(folder, writable);
+    return ChooseSettingsFile(folder, SettingsBesideProgramWritable(folder, folder + kSettingsFileName));
 }
 
 std::string OpenFilterOf(const TProfileFile& settings) {
@@ -101,7 +87,7 @@ void LoadSettings(TSettingsTarget& target, const std::string& firstArgument) {
     const TProfileFile settings(SettingsFilePath());
     // A run killed while writing may have left temporaries where it writes.
     RemoveStaleTemporaries(TempFolder());
-    RemoveStaleTemporaries(fs::path(settings.Path()).parent_path().string());
+    RemoveStaleTemporaries(SlashedUtf8Path(FileSystemPath(settings.Path()).parent_path()));
 
     values.bNoManifest = StrToBool(settings.ReadString(kMain, "bNoManifest"));
     values.bLogFile = StrToBool(settings.ReadString(kMain, "bLogFile"));

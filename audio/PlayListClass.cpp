@@ -1,6 +1,7 @@
 #include "audio/PlayListClass.h"
 
 #include "platform/FileInfo.h"
+#include "platform/FileSystemPath.h"
 #include "platform/ProfileFile.h"
 #include "platform/Streams.h"
 #include "platform/TextCodec.h"
@@ -33,9 +34,9 @@ std::string NamePart(const std::string& name) {
 
 std::string FolderOf(const std::string& fileName) {
     std::error_code error;
-    fs::path full = fs::absolute(FsPathOf(fileName), error);
-    if (error) full = FsPathOf(fileName);
-    return NativePathOf(full.parent_path());
+    fs::path full = fs::absolute(FileSystemPath(fileName), error);
+    if (error) full = FileSystemPath(fileName);
+    return SlashedUtf8Path(full.parent_path());
 }
 
 // A missing file is no error (it reads as empty); anything but a regular

@@ -13,7 +13,7 @@
 #include "install/mSetup.h"
 #include "platform/AtomicFile.h"
 #include "platform/Exception.h"
-#include "platform/FileInfo.h"
+#include "platform/FileSystemPath.h"
 #include "platform/ProfileFile.h"
 #include "platform/ProgramFolder.h"
 #include "platform/ProgramStarter.h"
@@ -539,7 +539,7 @@ public:
     TRenderFolder() : FPath(CreateUniqueFolder(GetTempDir(), "tarnwick-render-")) {}
     ~TRenderFolder() {
         std::error_code ignored;
-        std::filesystem::remove_all(FsPathOf(FPath), ignored);
+        std::filesystem::remove_all(FileSystemPath(FPath), ignored);
     }
     TRenderFolder(const TRenderFolder&) = delete;
     TRenderFolder& operator=(const TRenderFolder&) = delete;

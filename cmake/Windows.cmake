@@ -10,6 +10,7 @@ set(TARNWICK_WINDOWS_SOURCES
   platform/windows/Win32.cpp
   platform/windows/ProgramArguments.cpp
   platform/windows/FileSystemPath.cpp
+  platform/windows/SettingsFolders.cpp
   platform/windows/UnicodeCase.cpp
   platform/windows/SystemRegistry.cpp
   platform/windows/WinePrefix.cpp
@@ -26,13 +27,7 @@ set(TARNWICK_WINDOWS_SOURCES
   platform/windows/Clock.cpp
   platform/windows/FileInfo.cpp
 )
-# Temporary, while the Windows side is being written: the Linux sources with
-# faked POSIX calls, for every unit not yet in the list above.
-set(TARNWICK_PENDING_SOURCES
-  app/mFunctions.cpp
-)
-add_compile_options(-I${CMAKE_CURRENT_SOURCE_DIR}/cmake/pending -include pending.h)
-add_library(tarnwick_core STATIC ${TARNWICK_CORE_SOURCES} ${TARNWICK_WINDOWS_SOURCES} ${TARNWICK_PENDING_SOURCES})
+add_library(tarnwick_core STATIC ${TARNWICK_CORE_SOURCES} ${TARNWICK_WINDOWS_SOURCES})
 target_include_directories(tarnwick_core PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
 target_compile_definitions(tarnwick_core PUBLIC
   TARNWICK_VERSION="${PROJECT_VERSION}" UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX)

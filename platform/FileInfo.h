@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <filesystem>
 #include <string>
 
 // What is at a native path, links followed.
@@ -16,7 +15,3 @@ TFileStatus FileStatusOf(const std::string& nativePath);
 // mount point on Linux ("/" when it cannot be told), the volume on Windows
 // ("C:/", "//server/share/"). Ends with a slash.
 std::string FileSystemRootOf(const std::string& nativeFolder);
-
-// A native path (UTF-8) as std::filesystem takes it, and back.
-std::filesystem::path FsPathOf(const std::string& nativePath);
-std::string NativePathOf(const std::filesystem::path& path);

@@ -9,3 +9,6 @@
 // there.
 std::filesystem::path FileSystemPath(const std::string& utf8);
 std::string Utf8Path(const std::filesystem::path& path);
+// The same with slashes between components on every system, the form of the
+// paths the program builds itself.
+std::string SlashedUtf8Path(const std::filesystem::path& path);

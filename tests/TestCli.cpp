@@ -131,7 +131,13 @@ TEST_F(CliTool, ExtractsAllOrTheNamedEntries) {
     const TRun all = Cli({"extract", FArchive, out, "--no-manifest", "--log"});
     EXPECT_EQ(all.status, 0);
     EXPECT_EQ(all.out, "Maps\\Caf\xC3\xA9.unr\nHelp\\Read Me.txt\n");
-    EXPECT_EQ(TreeListing(out), "Help/\nHelp/Read Me.txt\nMaps/\nMaps/Caf\xE9.unr\nTarnwickLog.twlog\n");
+#ifdef _WIN32
+    // Windows names are Unicode: the stored Windows-1252 name arrives as it reads.
+    const std::string cafe = "Caf\xC3\xA9.unr";
+#else
+    const std::string cafe = "Caf\xE9.unr";  // Linux keeps the stored bytes
+#endif
+    EXPECT_EQ(TreeListing(out), "Help/\nHelp/Read Me.txt\nMaps/\nMaps/" + cafe + "\nTarnwickLog.twlog\n");
 
     const std::string some = FFolder / "some";
     std::filesystem::create_directories(some);

@@ -1,6 +1,6 @@
 #include "TestHelpers.h"
 
-#include "platform/FileInfo.h"
+#include "platform/FileSystemPath.h"
 #include "platform/TempFolder.h"
 
 #include <algorithm>
@@ -11,8 +11,10 @@
 #ifdef _WIN32
 #include "platform/windows/Win32.h"
 const char* const kTempVariable = "TMP";
+const char* const kConfigVariable = "APPDATA";
 #else
 const char* const kTempVariable = "TMPDIR";
+const char* const kConfigVariable = "XDG_CONFIG_HOME";
 #endif
 
 namespace fs = std::filesystem;
@@ -35,23 +37,23 @@ void SetVariable(const char* name, const char* value) {
 }  // namespace
 
 TTestFolder::TTestFolder()
-    : FPath(CreateUniqueFolder(NativePathOf(fs::temp_directory_path() / ""), "tarnwick-test-")) {}
+    : FPath(CreateUniqueFolder(SlashedUtf8Path(fs::temp_directory_path() / ""), "tarnwick-test-")) {}
 
 TTestFolder::~TTestFolder() {
     std::error_code ignored;
-    fs::remove_all(FsPathOf(FPath), ignored);
+    fs::remove_all(FileSystemPath(FPath), ignored);
 }
 
 bool PathExists(const std::string& path) {
     std::error_code ignored;
-    return fs::symlink_status(FsPathOf(path), ignored).type() != fs::file_type::not_found;
+    return fs::symlink_status(FileSystemPath(path), ignored).type() != fs::file_type::not_found;
 }
 
 std::string TreeListing(const std::string& folder) {
     std::vector<std::string> paths;
-    const fs::path root = FsPathOf(folder);
+    const fs::path root = FileSystemPath(folder);
     for (const auto& item : fs::recursive_directory_iterator(root))
-        paths.push_back(NativePathOf(fs::relative(item.path(), root)) + (item.is_directory() ? "/" : ""));
+        paths.push_back(SlashedUtf8Path(fs::relative(item.path(), root)) + (item.is_directory() ? "/" : ""));
     std::sort(paths.begin(), paths.end());
     std::string listing;
     for (const std::string& path : paths) listing += path + "\n";

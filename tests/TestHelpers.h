@@ -23,6 +23,8 @@ std::string TreeListing(const std::string& folder);
 
 // The environment variable that names the user's temporary folder.
 extern const char* const kTempVariable;
+// The environment variable that names the user's folder for settings.
+extern const char* const kConfigVariable;
 
 // Sets an environment variable (or unsets it, for nullptr) for one test.
 class TScopedEnvironment {

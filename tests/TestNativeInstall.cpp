@@ -15,8 +15,10 @@
 #include <gtest/gtest.h>
 #include <map>
 #include <sstream>
+#ifndef _WIN32
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 namespace fs = std::filesystem;
 using ::testing::ElementsAre;
@@ -323,6 +325,9 @@ TEST_F(NativeGame, EditsThePerUserIniWhereTheNativeBuildKeepsIt) {
     EXPECT_EQ(ReadBytes(FHome + "/.utpg/System/unrealtournament.ini"), kGameIni);
 }
 
+#ifndef _WIN32
+// A killed installation, by fork and SIGKILL, POSIX only.
+
 // Kills a child installing at the nth Staged or Written report.
 class KillAt : public TNativeProgress {
 public:
@@ -347,9 +352,6 @@ struct KillCase {
 const KillCase kKillCases[] = {{true, 1, false}, {true, 5, false}, {false, 1, true}, {false, 4, true}};
 
 TEST_F(NativeGame, AKillLeavesTheGameAsItWasOrFullyInstalled) {
-#ifdef _WIN32
-    GTEST_SKIP() << "fork and SIGKILL are POSIX";
-#endif
     const std::vector<std::pair<std::string, std::string>> files = {{"System\\K1.u", "1"},
                                                                     {"System\\K2.u", "2"},
                                                                     {"System\\Engine.u", "new engine"},
@@ -384,6 +386,7 @@ TEST_F(NativeGame, AKillLeavesTheGameAsItWasOrFullyInstalled) {
         EXPECT_EQ(Files(FGame), c.complete ? complete : old) << c.staged << c.n;
     }
 }
+#endif
 
 TEST_F(NativeGame, TheCommandLinePrintsEachChangeAndFailsWithTheMessage) {
     const std::string archive = MyMod();

@@ -231,7 +231,7 @@ TEST_F(Settings, ShowsTheSplashUnlessItIsExactlyFalse) {
 
 TEST_F(Settings, AReadOnlyProgramFolderKeepsItsSettingsInTheUsersConfigFolder) {
     WriteBytes(FFolder / "Tarnwick.ini", "[Main]\r\nLanguage=German\r\n");
-    TScopedEnvironment config("XDG_CONFIG_HOME", (FFolder / "config").c_str());
+    TScopedEnvironment config(kConfigVariable, (FFolder / "config").c_str());
     const std::string own = ChooseSettingsFile(FFolder.Path() + "/", false);
     EXPECT_EQ(own, FFolder / "config/Tarnwick/Tarnwick.ini");
     EXPECT_EQ(ReadBytes(own), "[Main]\r\nLanguage=German\r\n");
@@ -245,7 +245,7 @@ TEST_F(Settings, AReadOnlyProgramFolderKeepsItsSettingsInTheUsersConfigFolder) {
 TEST_F(Settings, AnInstalledProgramsDefaultsLeadToASettingsFileTheUserCanWrite) {
     const std::string shipped = FFolder / "Tarnwick.ini";
     WriteBytes(shipped, "[Main]\r\nLanguage=German\r\n");
-    TScopedEnvironment config("XDG_CONFIG_HOME", (FFolder / "config").c_str());
+    TScopedEnvironment config(kConfigVariable, (FFolder / "config").c_str());
     EXPECT_EQ(SettingsFilePath(), shipped);
     ASSERT_EQ(::chmod(shipped.c_str(), 0444), 0);
     const std::string own = SettingsFilePath();

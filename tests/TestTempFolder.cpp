@@ -1,7 +1,7 @@
 #include "TestHelpers.h"
 #include "fixtures/UmodWriter.h"
 #include "platform/Exception.h"
-#include "platform/FileInfo.h"
+#include "platform/FileSystemPath.h"
 #include "platform/TempFolder.h"
 
 #ifdef _WIN32
@@ -32,8 +32,8 @@ TEST(TempFolder, UniqueFoldersAreNew) {
     const std::string one = CreateUniqueFolder(parent.Path() + "/", "x-");
     const std::string two = CreateUniqueFolder(parent.Path() + "/", "x-");
     EXPECT_NE(one, two);
-    EXPECT_TRUE(fs::is_directory(FsPathOf(one)));
-    EXPECT_TRUE(fs::is_directory(FsPathOf(two)));
+    EXPECT_TRUE(fs::is_directory(FileSystemPath(one)));
+    EXPECT_TRUE(fs::is_directory(FileSystemPath(two)));
 }
 
 // Links need rights that a plain user of Windows lacks; the POSIX cases
@@ -43,10 +43,10 @@ TEST(TempFolderIn, IsDeletedWithItsContent) {
     TScopedEnvironment tmp("TMP", parent.Path().c_str());
     CreateTempFolder();
     CreateTempFolder();  // already there: fine
-    fs::create_directories(FsPathOf(TempFolder() + "/Music/Deep"));
+    fs::create_directories(FileSystemPath(TempFolder() + "/Music/Deep"));
     WriteBytes(TempFolder() + "/Music/Deep/song.ogg", "x");
     WriteBytes(TempFolder() + "/Logo.bmp", "x");
-    ::SetFileAttributesW(FsPathOf(TempFolder() + "/Logo.bmp").c_str(), FILE_ATTRIBUTE_READONLY);
+    ::SetFileAttributesW(FileSystemPath(TempFolder() + "/Logo.bmp").c_str(), FILE_ATTRIBUTE_READONLY);
     DeleteTempFolder();
     EXPECT_FALSE(PathExists(TempFolder()));
     DeleteTempFolder();  // already gone: fine

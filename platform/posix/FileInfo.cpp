@@ -1,6 +1,7 @@
 #include "platform/FileInfo.h"
 
 #include <cerrno>
+#include <filesystem>
 #include <sys/stat.h>
 
 namespace fs = std::filesystem;
@@ -26,12 +27,4 @@ std::string FileSystemRootOf(const std::string& nativeFolder) {
     std::string result = root.string();
     if (result.back() != '/') result += '/';
     return result;
-}
-
-fs::path FsPathOf(const std::string& nativePath) {
-    return fs::path(nativePath);
-}
-
-std::string NativePathOf(const fs::path& path) {
-    return path.string();
 }

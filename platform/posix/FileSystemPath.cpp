@@ -7,3 +7,7 @@ std::filesystem::path FileSystemPath(const std::string& utf8) {
 std::string Utf8Path(const std::filesystem::path& path) {
     return path.string();
 }
+
+std::string SlashedUtf8Path(const std::filesystem::path& path) {
+    return path.string();
+}

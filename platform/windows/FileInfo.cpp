@@ -2,7 +2,6 @@
 
 #include "platform/windows/Win32.h"
 
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -33,13 +32,4 @@ std::string FileSystemRootOf(const std::string& nativeFolder) {
     std::string root = WithSlashes(Narrow(volume));
     if (root.empty() || root.back() != '/') root += '/';
     return root;
-}
-
-fs::path FsPathOf(const std::string& nativePath) {
-    return fs::path(Wide(nativePath));
-}
-
-// In the program's own form, with slashes.
-std::string NativePathOf(const fs::path& path) {
-    return Narrow(path.generic_wstring());
 }

@@ -9,3 +9,7 @@ std::filesystem::path FileSystemPath(const std::string& utf8) {
 std::string Utf8Path(const std::filesystem::path& path) {
     return Narrow(path.wstring());
 }
+
+std::string SlashedUtf8Path(const std::filesystem::path& path) {
+    return Narrow(path.generic_wstring());
+}

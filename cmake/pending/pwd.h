@@ -1,3 +1,0 @@
-#pragma once
-struct passwd { char* pw_dir; };
-inline passwd* getpwuid(int) { return nullptr; }

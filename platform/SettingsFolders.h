@@ -1,0 +1,15 @@
+#pragma once
+
+#include <string>
+
+// The user's own folder for the settings of programs: $XDG_CONFIG_HOME, else
+// ~/.config on Linux; %APPDATA%, else the roaming application data folder,
+// on Windows.
+std::string UserConfigFolder();
+
+// True when the settings file can stay beside the program: the program
+// folder can be written, and the file there, when it exists, too. A file
+// that nobody may write holds the shipped defaults; that is told from the
+// file itself, since the access check lets root (or an administrator) write
+// anything.
+bool SettingsBesideProgramWritable(const std::string& programFolder, const std::string& settingsFile);
