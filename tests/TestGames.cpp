@@ -25,6 +25,16 @@ using ::testing::FieldsAre;
 
 namespace {
 
+// The message of the error that stopped the search; empty when none did.
+std::string FindGamesError(TGameList& games) {
+    try {
+        games.FindGames();
+    } catch (const Exception& error) {
+        return error.what();
+    }
+    return "";
+}
+
 #ifdef _WIN32
 // On Windows the games are the system registry's (here a key of the tests'
 // own standing for HKEY_LOCAL_MACHINE), and their folders are native paths.
@@ -64,12 +74,7 @@ TEST_F(SystemGames, AFolderThatIsNoStringStopsTheSearchKeepingTheGamesBefore) {
     FKey.SetValue("Software\\Unreal Technology\\Installed Apps\\B Game", "Folder", REG_DWORD,
                   std::string("\x2a\0\0\0", 4));
     TGameList games;
-    try {
-        games.FindGames();
-        FAIL() << "no error";
-    } catch (const Exception& error) {
-        EXPECT_EQ(std::string(error.what()), "Invalid data type for 'Folder'");
-    }
+    EXPECT_EQ(FindGamesError(games), "Invalid data type for 'Folder'");
     ASSERT_EQ(games.Count(), 1u);
     EXPECT_EQ(games[0].Name, "A Game");
 }
@@ -195,12 +200,7 @@ TEST_F(GameDetection, AFolderThatIsNoStringStopsTheSearchKeepingTheGamesBefore) 
                    Joined({GameKey(false, "A Game", "\"Folder\"=\"C:\\\\A\""), GameKey(false, "B Game", "\"Folder\"=dword:0000002a"),
                            GameKey(false, "C Game", "\"Folder\"=\"C:\\\\C\"")}));
     TGameList games;
-    try {
-        games.FindGames();
-        FAIL() << "no error";
-    } catch (const Exception& error) {
-        EXPECT_EQ(std::string(error.what()), "Invalid data type for 'Folder'");
-    }
+    EXPECT_EQ(FindGamesError(games), "Invalid data type for 'Folder'");
     // Appid 20 comes before 13240.
     ASSERT_EQ(games.Count(), 7u);
     EXPECT_EQ(games[6].Name, "A Game");

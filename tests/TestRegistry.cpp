@@ -17,6 +17,21 @@ using ::testing::ElementsAre;
 
 namespace {
 
+// Every kind of value but a string is a read error naming the value, in
+// either reader; the values are "Dword", "Binary", "Multi" and "Number" of
+// the key "Apps".
+void ExpectNoStringValues(const TRegistryReader& registry) {
+    for (const char* name : {"Dword", "Binary", "Multi", "Number"}) {
+        EXPECT_TRUE(registry.ValueExists("Apps", name)) << name;
+        try {
+            registry.ReadString("Apps", name);
+            ADD_FAILURE() << name << " read as a string";
+        } catch (const Exception& error) {
+            EXPECT_EQ(std::string(error.what()), "Invalid data type for '" + std::string(name) + "'");
+        }
+    }
+}
+
 const char* const kApps = "Software\\Unreal Technology\\Installed Apps";
 
 class WineRegistry : public ::testing::Test {
@@ -82,15 +97,7 @@ TEST_F(WineRegistry, AValueThatIsNoStringIsAReadError) {
         "\"Multi\"=str(7):\"a\\0b\\0\"",
         "\"Number\"=hex(b):01,00,00,00,00,00,00,00",
     });
-    for (const char* name : {"Dword", "Binary", "Multi", "Number"}) {
-        EXPECT_TRUE(registry.ValueExists("Apps", name)) << name;
-        try {
-            registry.ReadString("Apps", name);
-            ADD_FAILURE() << name << " read as a string";
-        } catch (const Exception& error) {
-            EXPECT_EQ(std::string(error.what()), "Invalid data type for '" + std::string(name) + "'");
-        }
-    }
+    ExpectNoStringValues(registry);
 }
 
 TEST_F(WineRegistry, SkipsDamagedLinesAndKeepsTheRest) {
@@ -169,15 +176,7 @@ TEST_F(SystemRegistry, AValueThatIsNoStringIsAReadError) {
     FKey.SetValue("Apps", "Multi", REG_MULTI_SZ, std::string("a\0\0\0b\0\0\0\0\0", 10));
     FKey.SetValue("Apps", "Number", REG_QWORD, std::string("\x01\0\0\0\0\0\0\0", 8));
     const TSystemRegistry registry(FKey.Root());
-    for (const char* name : {"Dword", "Binary", "Multi", "Number"}) {
-        EXPECT_TRUE(registry.ValueExists("Apps", name)) << name;
-        try {
-            registry.ReadString("Apps", name);
-            ADD_FAILURE() << name << " read as a string";
-        } catch (const Exception& error) {
-            EXPECT_EQ(std::string(error.what()), "Invalid data type for '" + std::string(name) + "'");
-        }
-    }
+    ExpectNoStringValues(registry);
 }
 
 TEST_F(SystemRegistry, ALongValueIsReadWhole) {
