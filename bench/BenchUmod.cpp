@@ -3,6 +3,7 @@
 #include "app/mErrors.h"
 #include "app/mFunctions.h"
 #include "bench/BenchPreview.h"
+#include "bench/BenchRegistry.h"
 #include "bench/BenchSound.h"
 #include "browser/fMain.h"
 #include "browser/mTree.h"
@@ -322,6 +323,7 @@ int main() {
     BenchMillionEntries(pattern);
     BenchList(pattern);
     BenchSettings(pattern);
+    BenchRegistry(pattern);
     BenchBulkExtraction(pattern);
     BenchBigEntry(pattern);
     BenchPreview(pattern);

@@ -14,6 +14,15 @@ namespace {
 constexpr size_t kMaxFileSize = 64u << 20;
 constexpr size_t kMaxLineLength = 64u << 10;
 const std::string_view kFirstLine = "WINE REGISTRY Version 2";
+// The registry's own limit of levels below a root key.
+constexpr size_t kMaxDepth = 512;
+// Keys and key lines taken: one for every this many bytes of the file, and
+// at least the floor. Wine writes a key in about 60 bytes (path, time
+// stamp, time line), mostly more with its values.
+constexpr size_t kBytesPerIndexEntry = 16;
+constexpr size_t kMinIndexEntries = 4096;
+constexpr uint32_t kRoot = 0;
+constexpr uint32_t kNoKey = UINT32_MAX;
 
 // Upper case as the registry compares names: every letter, not only ASCII,
 // one UTF-16 code unit at a time.
@@ -28,16 +37,46 @@ std::u16string Upper(std::u16string text) {
     return text;
 }
 
-std::vector<std::u16string> SplitPath(const std::u16string& path) {
-    std::vector<std::u16string> components;
-    size_t start = 0;
-    while (start <= path.size()) {
-        size_t end = path.find(u'\\', start);
-        if (end == std::u16string::npos) end = path.size();
-        components.push_back(path.substr(start, end - start));
+bool SameUpper(std::u16string_view a, std::u16string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (a[i] != b[i] && UpperUnit(a[i]) != UpperUnit(b[i])) return false;
+    return true;
+}
+
+bool UpperLess(std::u16string_view a, std::u16string_view b) {
+    for (size_t i = 0; i < a.size() && i < b.size(); ++i) {
+        const char16_t x = UpperUnit(a[i]), y = UpperUnit(b[i]);
+        if (x != y) return x < y;
+    }
+    return a.size() < b.size();
+}
+
+// FNV-1a over the parent's number and the upper-cased name, byte by byte,
+// with a final mix so that the low bits that pick a slot depend on all.
+uint32_t NameHash(uint32_t parent, std::u16string_view name) {
+    uint32_t hash = 2166136261u;
+    const auto mix = [&](uint32_t value, int bytes) {
+        for (int i = 0; i < bytes; ++i, value >>= 8) hash = (hash ^ (value & 0xFF)) * 16777619u;
+    };
+    mix(parent, 4);
+    for (char16_t unit : name) mix(UpperUnit(unit), 2);
+    hash ^= hash >> 16;
+    hash *= 0x85EBCA6Bu;
+    hash ^= hash >> 13;
+    hash *= 0xC2B2AE35u;
+    return hash ^ (hash >> 16);
+}
+
+// Calls `visit` with each component of a path cut at backslashes, in order,
+// until it returns false.
+template <typename TVisit>
+void ForEachComponent(std::u16string_view path, TVisit visit) {
+    for (size_t start = 0; start <= path.size();) {
+        const size_t end = std::min(path.find(u'\\', start), path.size());
+        if (!visit(path.substr(start, end - start))) return;
         start = end + 1;
     }
-    return components;
 }
 
 int HexDigit(char c) {
@@ -54,6 +93,7 @@ int HexDigit(char c) {
 bool ReadEscaped(std::string_view line, size_t& pos, char terminator, std::u16string& out) {
     std::string literal;
     const auto flush = [&] {
+        if (literal.empty()) return;
         out += Utf8ToUtf16(literal);
         literal.clear();
     };
@@ -64,7 +104,12 @@ bool ReadEscaped(std::string_view line, size_t& pos, char terminator, std::u16st
             return true;
         }
         if (c != '\\' || pos == line.size()) {
-            literal += c;
+            // ASCII before any other byte needs no decoding; that is most
+            // of a file, and deep paths are long.
+            if (literal.empty() && static_cast<unsigned char>(c) < 0x80)
+                out += static_cast<char16_t>(c);
+            else
+                literal += c;
             continue;
         }
         flush();
@@ -224,59 +269,123 @@ void TRegistry::Index() {
         FText.clear();
         return;
     }
-    TKey* current = nullptr;
+    size_t budget = std::max(kMinIndexEntries, FText.size() / kBytesPerIndexEntry);
+    uint32_t current = kNoKey;
     size_t blockStart = next;
+    const auto endBlock = [&](size_t end) {
+        if (current == kNoKey || budget == 0) return;
+        --budget;
+        FBlocks.push_back({current, static_cast<uint32_t>(blockStart), static_cast<uint32_t>(end)});
+    };
+    std::u16string path;
     for (size_t start = next; start < FText.size(); start = next) {
         const std::string_view line = LineAt(FText, start, next);
         if (line.empty() || line[0] != '[') continue;
-        if (current) current->Blocks.emplace_back(blockStart, start);
-        current = nullptr;
+        endBlock(start);
+        current = kNoKey;
         blockStart = next;
         size_t pos = 1;
-        std::u16string path;
-        if (line.size() > kMaxLineLength || !ReadEscaped(line, pos, ']', path)) continue;
-        const std::vector<std::u16string> components = SplitPath(path);
-        bool damaged = false;
-        for (const std::u16string& component : components) damaged = damaged || component.empty();
-        if (!damaged) current = AddKey(components);
+        path.clear();
+        if (line.size() <= kMaxLineLength && ReadEscaped(line, pos, ']', path)) current = AddKeyPath(path, budget);
     }
-    if (current) current->Blocks.emplace_back(blockStart, FText.size());
+    endBlock(FText.size());
+    std::stable_sort(FBlocks.begin(), FBlocks.end(), [](const TBlock& a, const TBlock& b) { return a.Key < b.Key; });
 }
 
-// Adds the key with every key above it; the file need not name those.
-TRegistry::TKey* TRegistry::AddKey(const std::vector<std::u16string>& components) {
-    TKey* key = &FRoot;
-    for (const std::u16string& component : components) {
-        std::unique_ptr<TKey>& child = key->Children[Upper(component)];
-        if (!child) {
-            child = std::make_unique<TKey>();
-            child->Name = Utf16ToUtf8(component);
+// Adds the key with every key above it (the file need not name those), as
+// far as the budget goes. kNoKey for a damaged path (an empty component, or
+// deeper than the registry allows) and for one the budget does not reach.
+uint32_t TRegistry::AddKeyPath(std::u16string_view path, size_t& budget) {
+    size_t depth = 0;
+    bool damaged = false;
+    ForEachComponent(path, [&](std::u16string_view name) {
+        damaged = name.empty() || ++depth > kMaxDepth;
+        return !damaged;
+    });
+    if (damaged) return kNoKey;
+    uint32_t key = kRoot;
+    bool added = false;  // a key just added has no children to look for
+    ForEachComponent(path, [&](std::u16string_view name) {
+        const uint32_t hash = NameHash(key, name);
+        const uint32_t child = added ? kNoKey : Child(key, name, hash);
+        if (child != kNoKey) {
+            key = child;
+        } else if (budget > 0) {
+            --budget;
+            key = AddChild(key, name, hash);
+            added = true;
+        } else {
+            key = kNoKey;
         }
-        key = child.get();
-    }
+        return key != kNoKey;
+    });
     return key;
 }
 
-// Empty components are left out, so "Software\" names "Software".
-const TRegistry::TKey* TRegistry::FindKey(const std::string& path) const {
-    const TKey* key = &FRoot;
-    for (const std::u16string& component : SplitPath(Utf8ToUtf16(path))) {
-        if (component.empty()) continue;
-        const auto found = key->Children.find(Upper(component));
-        if (found == key->Children.end()) return nullptr;
-        key = found->second.get();
+uint32_t TRegistry::AddChild(uint32_t parent, std::u16string_view name, uint32_t hash) {
+    const auto key = static_cast<uint32_t>(FParents.size());
+    FParents.push_back(parent);
+    FHashes.push_back(hash);
+    FNameStarts.push_back(static_cast<uint32_t>(FNames.size()));
+    FNames += name;
+    if (2 * (FParents.size() + 1) > FSlots.size()) Grow();
+    size_t slot = hash & (FSlots.size() - 1);
+    while (FSlots[slot] != 0) slot = (slot + 1) & (FSlots.size() - 1);
+    FSlots[slot] = key + 1;
+    return key;
+}
+
+// Doubles the slots and places every key anew.
+void TRegistry::Grow() {
+    FSlots.assign(FSlots.size() * 2, 0);
+    const size_t mask = FSlots.size() - 1;
+    for (uint32_t key = 1; key + 1 < FParents.size(); ++key) {
+        size_t slot = FHashes[key] & mask;
+        while (FSlots[slot] != 0) slot = (slot + 1) & mask;
+        FSlots[slot] = key + 1;
     }
+}
+
+uint32_t TRegistry::Child(uint32_t parent, std::u16string_view name, uint32_t hash) const {
+    const size_t mask = FSlots.size() - 1;
+    for (size_t slot = hash & mask; FSlots[slot] != 0; slot = (slot + 1) & mask) {
+        const uint32_t key = FSlots[slot] - 1;
+        if (FHashes[key] == hash && FParents[key] == parent && SameUpper(NameOf(key), name)) return key;
+    }
+    return kNoKey;
+}
+
+std::u16string_view TRegistry::NameOf(uint32_t key) const {
+    const size_t end = key + 1 < FNameStarts.size() ? FNameStarts[key + 1] : FNames.size();
+    return std::u16string_view(FNames).substr(FNameStarts[key], end - FNameStarts[key]);
+}
+
+// Empty components are left out, so "Software\" names "Software".
+uint32_t TRegistry::FindKey(const std::string& path) const {
+    uint32_t key = kRoot;
+    ForEachComponent(Utf8ToUtf16(path), [&](std::u16string_view name) {
+        if (!name.empty()) key = Child(key, name, NameHash(key, name));
+        return key != kNoKey;
+    });
     return key;
 }
 
 bool TRegistry::KeyExists(const std::string& key) const {
-    return FindKey(key) != nullptr;
+    return FindKey(key) != kNoKey;
 }
 
+// Children are few against all keys, and a listing is rare: a walk over the
+// keys costs less than an index of children would hold.
 std::vector<std::string> TRegistry::GetKeyNames(const std::string& key) const {
+    const uint32_t parent = FindKey(key);
+    std::vector<uint32_t> children;
+    if (parent != kNoKey)
+        for (uint32_t child = 1; child < FParents.size(); ++child)
+            if (FParents[child] == parent) children.push_back(child);
+    std::sort(children.begin(), children.end(),
+              [&](uint32_t a, uint32_t b) { return UpperLess(NameOf(a), NameOf(b)); });
     std::vector<std::string> names;
-    if (const TKey* found = FindKey(key))
-        for (const auto& [upper, child] : found->Children) names.push_back(child->Name);
+    for (uint32_t child : children) names.push_back(Utf16ToUtf8(std::u16string(NameOf(child))));
     return names;
 }
 
@@ -292,14 +401,17 @@ std::string TRegistry::ReadString(const std::string& key, const std::string& nam
 }
 
 std::optional<TRegistryValue> TRegistry::FindValue(const std::string& key, const std::string& name) const {
-    const TKey* found = FindKey(key);
-    if (!found) return std::nullopt;
+    const uint32_t found = FindKey(key);
+    if (found == kNoKey) return std::nullopt;
     const std::u16string upperName = Upper(Utf8ToUtf16(name));
-    for (const auto& [begin, end] : found->Blocks) {
+    const auto [first, last] =
+        std::equal_range(FBlocks.begin(), FBlocks.end(), TBlock{found, 0, 0},
+                         [](const TBlock& a, const TBlock& b) { return a.Key < b.Key; });
+    for (auto block = first; block != last; ++block) {
         size_t next = 0;
-        for (size_t start = begin; start < end; start = next) {
+        for (size_t start = block->Begin; start < block->End; start = next) {
             LineAt(FText, start, next);
-            if (std::optional<TRegistryValue> value = ValueAt(start, end, upperName)) return value;
+            if (std::optional<TRegistryValue> value = ValueAt(start, block->End, upperName)) return value;
         }
     }
     return std::nullopt;

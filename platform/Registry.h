@@ -1,11 +1,10 @@
 #pragma once
 
 #include <cstddef>
-#include <map>
-#include <memory>
+#include <cstdint>
 #include <optional>
 #include <string>
-#include <utility>
+#include <string_view>
 #include <vector>
 
 struct TRegistryValue;
@@ -37,7 +36,11 @@ public:
 //
 // The file is outside input: only its first 64 MiB are read, a damaged or
 // overlong line is skipped, and a file without Wine's first line holds no
-// keys.
+// keys. A key deeper than the registry's 512 levels is damaged too. The keys
+// and key lines taken are bounded by the file's size (one for every 16 bytes,
+// far more than real files have), so that the index takes at most a few
+// times the file's size however the keys are shaped; key lines past the
+// bound are left out.
 class TRegistry : public TRegistryReader {
 public:
     // A registry without keys.
@@ -52,18 +55,33 @@ public:
     std::string ReadString(const std::string& key, const std::string& name) const override;
 
 private:
-    struct TKey {
-        std::string Name;                                          // as first spelt
-        std::map<std::u16string, std::unique_ptr<TKey>> Children;  // by upper-cased name
-        std::vector<std::pair<size_t, size_t>> Blocks;             // value lines: [begin, end) of FText
+    // The value lines of one key line: [Begin, End) of FText.
+    struct TBlock {
+        uint32_t Key;
+        uint32_t Begin;
+        uint32_t End;
     };
 
     void Index();
-    TKey* AddKey(const std::vector<std::u16string>& components);
-    const TKey* FindKey(const std::string& path) const;
+    uint32_t AddKeyPath(std::u16string_view path, size_t& budget);
+    uint32_t AddChild(uint32_t parent, std::u16string_view name, uint32_t hash);
+    void Grow();
+    uint32_t Child(uint32_t parent, std::u16string_view name, uint32_t hash) const;
+    std::u16string_view NameOf(uint32_t key) const;
+    uint32_t FindKey(const std::string& path) const;
     std::optional<TRegistryValue> FindValue(const std::string& key, const std::string& name) const;
     std::optional<TRegistryValue> ValueAt(size_t lineStart, size_t blockEnd, const std::u16string& upperName) const;
 
     std::string FText;
-    TKey FRoot;
+    // The keys, numbered as the file first names them; 0 is the root. Each
+    // has its parent, a hash of the parent and its upper-cased name, and its
+    // name as first spelt, which ends where the next key's begins in FNames.
+    std::vector<uint32_t> FParents{0};
+    std::vector<uint32_t> FHashes{0};
+    std::vector<uint32_t> FNameStarts{0};
+    std::u16string FNames;
+    // Open addressing by hash, a power of two in size and at most half full:
+    // a key's number + 1, 0 for a free slot.
+    std::vector<uint32_t> FSlots = std::vector<uint32_t>(16);
+    std::vector<TBlock> FBlocks;  // by key, each key's in file order
 };

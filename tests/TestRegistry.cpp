@@ -127,6 +127,32 @@ TEST_F(WineRegistry, SkipsDamagedLinesAndKeepsTheRest) {
     EXPECT_EQ(registry.ReadString("Apps\\Late", "Folder"), "C:\\Late");
 }
 
+// A key deeper than the registry's 512 levels is damaged. The keys a file
+// adds are bounded by its size, so that lines of deep new keys, three bytes a
+// level, cannot take memory out of all proportion: what lies past the bound
+// is left out, what comes before it reads as ever.
+TEST_F(WineRegistry, TakesKeysWithinTheRegistrysDepthAndTheFilesSize) {
+    const auto chain = [](const std::string& top, int levels, const std::string& separator) {
+        std::string path = top;
+        for (int level = 1; level < levels; ++level) path += separator + "k";
+        return path;
+    };
+    std::vector<std::string> lines = {
+        "[" + chain("Deep", 512, "\\\\") + "] 0", "\"Folder\"=\"C:\\\\Deep\"",
+        "[" + chain("TooDeep", 513, "\\\\") + "] 0", "\"Folder\"=\"C:\\\\TooDeep\"",
+    };
+    for (int n = 0; n < 40; ++n) lines.push_back("[" + chain("Wide" + std::to_string(n), 400, "\\\\") + "] 0");
+    lines.insert(lines.end(), {"[Apps\\\\Late] 0", "\"Folder\"=\"C:\\\\Late\""});
+    const TRegistry registry = Read(lines);
+
+    EXPECT_EQ(registry.ReadString(chain("Deep", 512, "\\"), "Folder"), "C:\\Deep");
+    EXPECT_FALSE(registry.KeyExists("TooDeep"));
+    EXPECT_TRUE(registry.KeyExists(chain("Wide0", 400, "\\")));
+    EXPECT_FALSE(registry.KeyExists("Wide39"));
+    EXPECT_FALSE(registry.KeyExists("Apps\\Late"));
+    EXPECT_LT(registry.GetKeyNames("").size(), 40u);
+}
+
 TEST_F(WineRegistry, AFileThatIsNoRegistryHoldsNoKeys) {
     WriteBytes(FFolder / "other.reg", "REGEDIT4\n[Apps]\n\"Folder\"=\"x\"\n");
     EXPECT_FALSE(TRegistry(FFolder / "other.reg").KeyExists("Apps"));
