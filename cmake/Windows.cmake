@@ -26,6 +26,7 @@ set(TARNWICK_WINDOWS_SOURCES
   platform/windows/SingleInstance.cpp
   platform/windows/Clock.cpp
   platform/windows/FileInfo.cpp
+  platform/windows/LockedFile.cpp
 )
 add_library(tarnwick_core STATIC ${TARNWICK_CORE_SOURCES} ${TARNWICK_WINDOWS_SOURCES})
 target_include_directories(tarnwick_core PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
@@ -68,6 +69,7 @@ add_executable(tarnwick_tests
   tests/TestArchiveReader.cpp
   tests/TestExtraction.cpp
   tests/TestBulkExtraction.cpp
+  tests/TestInstallLog.cpp
   tests/TestProfileFile.cpp
   tests/TestSettings.cpp
   tests/TestConversions.cpp

@@ -6,10 +6,10 @@
 #include "platform/Streams.h"
 #include "platform/TextCodec.h"
 #include "umod/mEntryNames.h"
+#include "umod/mInstallLog.h"
 #include "umod/ut_umods.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <sys/stat.h>
 #include <unordered_map>
 #include <unordered_set>
@@ -39,16 +39,6 @@ void Append(std::vector<int>& to, const TIndex& index, const std::string& key) {
 bool FolderExists(const std::string& path) {
     struct stat info {};
     return !path.empty() && ::stat(ResolveCase(path).c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
-
-// The lines of an existing log; a log that exists but cannot be read is an
-// error, so that it is never replaced by a shorter one.
-std::vector<std::string> ReadLogLines(const std::string& nativePath) {
-    struct stat info {};
-    if (::stat(nativePath.c_str(), &info) != 0) return {};
-    std::string text;
-    if (!TryReadFileBytes(nativePath, text)) RaiseFileError("Cannot open file", nativePath, errno);
-    return SplitTextLines(text);
 }
 
 // Ends the progress display however the run ends.
@@ -183,7 +173,6 @@ TExtractResult ExtractFiles(const TExtractRequest& request, const TUMOD& archive
     SweepTargetFolders(request, entries, resolver);
     const std::string logPath = resolver.Resolve(request.Destination + "\\" + LOG_FILE_NAME);
     std::vector<std::string> log;
-    if (request.LogFile) log = ReadLogLines(logPath);
 
     progress.SetMaximum(ProgressMaximum(request, entries));
     // One run opens the archive once, not once per entry.
@@ -195,13 +184,9 @@ TExtractResult ExtractFiles(const TExtractRequest& request, const TUMOD& archive
         archive.ExtractFile(index, JoinEntryPath(request.Destination, name), resolver, archiveFile);
         progress.Written(name);
         if (request.LogFile)
-            log.push_back("File=(" + request.ArchiveFileName + "," + name + "," + request.Destination + ")");
+            log.push_back(InstallLogLine(request.ArchiveFileName, name, request.Destination));
     }
 
-    if (request.LogFile) {
-        std::string text;
-        for (const std::string& line : log) text += line + "\r\n";
-        WriteFileAtomically(logPath, text);
-    }
+    if (request.LogFile) AppendInstallLog(logPath, log);
     return erDone;
 }

@@ -241,8 +241,9 @@ TEST_F(ExtractionFaults, AFailedSyncOrRenameLeavesEveryFileOldOrNewAndNamesTheFi
             FTargets.CheckNoStrayFiles(FDest, false);
             failed += outcome.Status != 0;
         }
-        // The log is synced, and every file is named at least once.
-        EXPECT_GE(failed, setting == std::string("TARNWICK_FAULT_FSYNC") ? 1 : 5) << setting;
+        // The log is synced, and every entry is named at least once (the log
+        // is appended to, never renamed).
+        EXPECT_GE(failed, setting == std::string("TARNWICK_FAULT_FSYNC") ? 1 : 4) << setting;
     }
 }
 
