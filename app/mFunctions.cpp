@@ -5,8 +5,8 @@
 #include "platform/Clock.h"
 #include "platform/Exception.h"
 #include "platform/FileSystemPath.h"
-#include "platform/ProfileFile.h"
 #include "platform/SettingsFolders.h"
+#include "platform/Streams.h"
 #include "platform/TempFolder.h"
 #include "platform/TextCodec.h"
 
@@ -41,6 +41,52 @@ std::string BoolText(bool value) {
     return value ? "True" : "False";
 }
 
+bool PathPresent(const std::string& path) {
+    std::error_code error;
+    return fs::exists(fs::symlink_status(FileSystemPath(path), error));
+}
+
+// The user's copy of the shipped settings, theirs to change whatever the
+// shipped file allows; false when it could not be written. The shipped file
+// is read as settings are read, so that nothing in its place can hang the
+// start.
+bool CopyShippedSettings(const std::string& shipped, const std::string& own) {
+    std::string bytes;
+    if (!TryReadFileHead(shipped, TProfileFile::kMaxFileSize + 1, bytes) || bytes.size() > TProfileFile::kMaxFileSize)
+        return true;  // nothing to copy: the settings start empty
+    try {
+        WriteFileAtomically(own, bytes);
+    } catch (const Exception&) {
+        return false;
+    }
+    return true;
+}
+
+std::string WritableSettingsPath() {
+    const TSettingsLocation location = SettingsLocation();
+    if (!location.UnwritableFolder.empty()) throw Exception(SettingsNotSavedMessage(location.UnwritableFolder));
+    return location.Path;
+}
+
+// Beside the settings file, which is replaced as a whole and so cannot carry
+// the lock itself.
+std::string LockPathOf(const std::string& settingsPath) {
+    const size_t separator = settingsPath.find_last_of("/\\") + 1;
+    return settingsPath.substr(0, separator) + "." + settingsPath.substr(separator) + ".lock";
+}
+
+// The temporary folder is made ready at start, and what a killed run left in
+// it goes. One that cannot be had (a link or another user's folder in its
+// place) keeps no setting from loading: the music preview and the installer
+// logo refuse it when they need it.
+void PrepareTempFolder() {
+    try {
+        CreateTempFolder();
+        RemoveStaleTemporaries(TempFolder());
+    } catch (const Exception&) {
+    }
+}
+
 }  // namespace
 
 std::string CopyrightLine() {
@@ -49,25 +95,50 @@ std::string CopyrightLine() {
     return std::string("Copyright \xC2\xA9 ") + MAKER_NAME + ", " + std::to_string(1900 + local.tm_year);
 }
 
-std::string ChooseSettingsFile(const std::string& programFolder, bool programFolderWritable) {
+TSettingsLocation ChooseSettingsFile(const std::string& programFolder, bool programFolderWritable) {
     const std::string beside = programFolder + kSettingsFileName;
-    if (programFolderWritable) return beside;
+    if (programFolderWritable) return {beside, ""};
     const std::string folder = UserConfigFolder() + "/Tarnwick";
     const std::string own = folder + "/" + kSettingsFileName;
-    const fs::path ownPath = FileSystemPath(own);
-    std::error_code error;
-    if (!fs::exists(ownPath, error)) {
+    const bool present = PathPresent(own);
+    if (!present) {
+        std::error_code error;
         fs::create_directories(FileSystemPath(folder), error);
-        // The copy is the user's to change, whatever the shipped file allows.
-        if (fs::copy_file(FileSystemPath(beside), ownPath, error))
-            fs::permissions(ownPath, fs::perms::owner_write, fs::perm_options::add, error);
     }
-    return own;
+    if (!FolderWritable(folder) || (!present && !CopyShippedSettings(beside, own)))
+        return {present ? own : beside, folder};
+    return {own, ""};
+}
+
+TSettingsLocation SettingsLocation() {
+    const std::string folder = ProgramFolder();
+    return ChooseSettingsFile(folder, SettingsBesideProgramWritable(folder, folder + kSettingsFileName));
 }
 
 std::string SettingsFilePath() {
-    const std::string folder = ProgramFolder();
-    return ChooseSettingsFile(folder, SettingsBesideProgramWritable(folder, folder + kSettingsFileName));
+    return SettingsLocation().Path;
+}
+
+std::string SettingsNotSavedMessage(const std::string& folder) {
+    return DisplayText(LanguageTextOr(70, "The settings cannot be saved, because this folder cannot be written:") +
+                       " \"" + folder + "\"");
+}
+
+std::string SettingsNotice() {
+    const std::string folder = SettingsLocation().UnwritableFolder;
+    if (folder.empty()) return {};
+    return SettingsNotSavedMessage(folder) + "\n\n" +
+           DisplayText(LanguageTextOr(71, "Changes to the settings are not kept while it cannot be written."));
+}
+
+TSettingsUpdate::TSettingsUpdate() : TSettingsUpdate(WritableSettingsPath()) {}
+
+TSettingsUpdate::TSettingsUpdate(const std::string& path) : FLock(LockPathOf(path)), FFile(path) {}
+
+void WriteSetting(const std::string& section, const std::string& key, const std::string& value) {
+    TSettingsUpdate update;
+    update.File().WriteString(section, key, value);
+    update.Save();
 }
 
 std::string OpenFilterOf(const TProfileFile& settings) {
@@ -82,11 +153,10 @@ std::string OpenFilterOf(const TProfileFile& settings) {
 
 void LoadSettings(TSettingsTarget& target, const std::string& firstArgument) {
     TProgramValues& values = ProgramValues();
-    CreateTempFolder();
+    PrepareTempFolder();
     target.PrepareWindow(CopyrightLine());
     const TProfileFile settings(SettingsFilePath());
-    // A run killed while writing may have left temporaries where it writes.
-    RemoveStaleTemporaries(TempFolder());
+    // A run killed while saving may have left a temporary beside the settings.
     RemoveStaleTemporaries(SlashedUtf8Path(FileSystemPath(settings.Path()).parent_path()));
 
     values.bNoManifest = StrToBool(settings.ReadString(kMain, "bNoManifest"));
@@ -116,7 +186,9 @@ void LoadSettings(TSettingsTarget& target, const std::string& firstArgument) {
 }
 
 void SaveSettings(TSettingsTarget& target) {
-    TProfileFile settings(SettingsFilePath());
+    if (!SettingsLocation().UnwritableFolder.empty()) return;
+    TSettingsUpdate update;
+    TProfileFile& settings = update.File();
     settings.WriteString(kMain, "DestPath", target.DestinationText());
     settings.EraseSection("PathMRU");
     const std::vector<std::string> history = target.DestinationHistory();
@@ -131,6 +203,7 @@ void SaveSettings(TSettingsTarget& target) {
     settings.WriteString(kMain, "HWndSize",
                          std::to_string(target.WindowWidth()) + "," + std::to_string(target.WindowHeight()));
     settings.WriteString(kMain, "FolderView", std::to_string(target.FolderView()));
+    update.Save();
 }
 
 bool ShellArgumentTaken() {
@@ -142,9 +215,11 @@ bool SplashWanted(const std::string& settingsPath) {
 }
 
 void WriteOptionsSettings(const TOptionsSettings& options, const TGameList& games, TOptionsTarget& target) {
-    target.ApplyLanguage(options.LanguageName, true);
+    target.ApplyLanguage(options.LanguageName);
     ProgramValues().Language = options.LanguageName;
-    TProfileFile settings(SettingsFilePath());
+    TSettingsUpdate update;
+    TProfileFile& settings = update.File();
+    if (LanguageFileExists(options.LanguageName)) settings.WriteString(kMain, "Language", options.LanguageName);
     settings.EraseSection("InstalledGames");
     settings.EraseSection("UModDefs");
     settings.WriteString("UModDefs", "NumDefs", std::to_string(options.Defs.size() + 1));
@@ -160,23 +235,23 @@ void WriteOptionsSettings(const TOptionsSettings& options, const TGameList& game
         settings.WriteString("InstalledGames", Numbered("Game", static_cast<int>(n)), PackedGame(games[n]));
     target.SetOpenFilter(OpenFilterOf(settings));
 
-    if (options.StdExtract) {
-        settings.WriteString(kMain, "StdExtract", "True");
-        settings.WriteString(kMain, "StdFolder", options.StdFolder);
-    } else {
-        settings.WriteString(kMain, "StdExtract", "False");
-    }
+    settings.WriteString(kMain, "StdExtract", BoolText(options.StdExtract));
+    if (options.StdExtract) settings.WriteString(kMain, "StdFolder", options.StdFolder);
     target.SetDestinationFixed(options.StdExtract, options.StdFolder);
     settings.WriteString(kMain, "Splash", BoolText(options.Splash));
     settings.WriteString(kMain, "bLogFile", BoolText(options.LogFile));
     if (options.Shell) {
-        target.RegisterShellEntry();
-        settings.WriteString(kMain, "Shell", "True");
-    } else {
-        settings.WriteString(kMain, "Shell", "False");
-        target.RemoveShellEntry();
+        try {
+            target.RegisterShellEntry();
+        } catch (const std::exception&) {
+            update.Save();
+            throw;
+        }
     }
+    settings.WriteString(kMain, "Shell", BoolText(options.Shell));
     settings.WriteString(kMain, "bNoManifest", BoolText(options.NoManifest));
+    update.Save();
+    if (!options.Shell) target.RemoveShellEntry();
     if (options.Defs.empty()) target.SetOpenFilter(DEFAULT_OPEN_FILTER);
     ProgramValues().bLogFile = options.LogFile;
     ProgramValues().bNoManifest = options.NoManifest;

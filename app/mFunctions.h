@@ -2,12 +2,12 @@
 
 #include "app/mProgramValues.h"
 #include "platform/Conversions.h"
+#include "platform/LockedFile.h"
+#include "platform/ProfileFile.h"
 #include "platform/ProgramFolder.h"
 
 #include <string>
 #include <vector>
-
-class TProfileFile;
 
 // Who makes this program, as the about window and the status bar show it.
 extern const char* const PRODUCT_NAME;
@@ -20,9 +20,42 @@ std::string CopyrightLine();
 // file can be written (an installed program's file, without any write
 // permission, holds only the defaults), else $XDG_CONFIG_HOME/Tarnwick/
 // (default ~/.config/Tarnwick/), copied there from the program folder the
-// first time.
+// first time. When that copy cannot be made either (a read-only or missing
+// home), the shipped file is read and nothing is saved; UnwritableFolder
+// then names the folder that could not be written.
+struct TSettingsLocation {
+    std::string Path;
+    std::string UnwritableFolder;
+};
+TSettingsLocation SettingsLocation();
+TSettingsLocation ChooseSettingsFile(const std::string& programFolder, bool programFolderWritable);
 std::string SettingsFilePath();
-std::string ChooseSettingsFile(const std::string& programFolder, bool programFolderWritable);
+// Why the settings are not saved, naming the folder, in the current language.
+std::string SettingsNotSavedMessage(const std::string& folder);
+// What the start tells the user when the settings cannot be saved; empty
+// when they can.
+std::string SettingsNotice();
+
+// One change of the settings file. Every writer of the file takes its lock
+// and changes the file as it is now, so writers never undo each other's
+// changes, however long each ran before; the change is saved once,
+// atomically, so a kill leaves the old file or the new one. Made while the
+// settings cannot be saved at all, it raises SettingsNotSavedMessage before
+// anything else.
+class TSettingsUpdate {
+public:
+    TSettingsUpdate();
+    TProfileFile& File() { return FFile; }
+    void Save() { FFile.Save(); }
+
+private:
+    TSettingsUpdate(const std::string& path);
+
+    TLockedFile FLock;
+    TProfileFile FFile;
+};
+// A settings update of one key.
+void WriteSetting(const std::string& section, const std::string& key, const std::string& value);
 
 // What the settings load fills and the settings save reads: the main window.
 class TSettingsTarget {
@@ -51,8 +84,11 @@ public:
 };
 
 // Reads every setting in its fixed order; a conversion error ends the load
-// at that step, with the values read so far in place.
+// at that step, with the values read so far in place. A temporary folder
+// that cannot be had is refused where it is used, not here.
 void LoadSettings(TSettingsTarget& target, const std::string& firstArgument);
+// Saves the window's state as a settings update; nothing when the settings
+// cannot be saved, which the start has told the user.
 void SaveSettings(TSettingsTarget& target);
 // Whether an archive named at start is opened: unless Shell is exactly
 // "False". Read from the settings file at each call.
@@ -82,7 +118,8 @@ struct TOptionsSettings {
 class TOptionsTarget {
 public:
     virtual ~TOptionsTarget() = default;
-    virtual void ApplyLanguage(const std::string& name, bool store) = 0;
+    // Puts the language on the windows; storing it is the write's.
+    virtual void ApplyLanguage(const std::string& name) = 0;
     virtual void SetOpenFilter(const std::string& filter) = 0;
     // The main window's destination box: fixed to `folder`, or free again
     // with the text it has.
@@ -94,8 +131,12 @@ public:
 
 extern const char* const DEFAULT_OPEN_FILTER;
 
-// Applies the language, rewrites the settings file and tells the target, in
-// a fixed order. A refused write ends it there: what was written stays, and
-// the in-memory flags keep their values. The chosen language is current from
-// the start, so the combined entry and the menu text are in that language.
+// Applies the language, changes the settings file in one settings update and
+// tells the target, in a fixed order. The file entry is registered before
+// the update is saved with Shell=True, and removed after it is saved with
+// Shell=False, so the file never claims an entry that is not there. A
+// refused entry ends the write there, saving what came before it; a refused
+// save changes nothing in the file. Either way the in-memory flags keep their
+// values. The chosen language is current from the start, so the combined
+// entry and the menu text are in that language.
 void WriteOptionsSettings(const TOptionsSettings& options, const TGameList& games, TOptionsTarget& target);

@@ -15,11 +15,11 @@
 namespace {
 
 // The SomeStuff keys the table holds; 45 is the question before extracting
-// entries whose data overlap.
+// entries whose data overlap, 70 to 89 the messages about the settings.
 constexpr int kFirstTableKey = 8;
-constexpr int kLastTableKey = 45;
+constexpr int kLastTableKey = 89;
 bool IsTableKey(int key) {
-    return (key >= kFirstTableKey && key <= 22) || (key >= 25 && key <= kLastTableKey);
+    return (key >= kFirstTableKey && key <= 22) || (key >= 25 && key <= 45) || key >= 70;
 }
 
 std::map<int, std::string>& SomeStuff() {
@@ -29,8 +29,19 @@ std::map<int, std::string>& SomeStuff() {
 
 }  // namespace
 
+namespace {
+
+// The program folder is a native path, whatever it holds; only the names
+// below it are looked up in any letter case.
+std::string LanguagesFolder(TPathResolver& resolver) {
+    return resolver.ResolveIn(ProgramFolder(), "Languages");
+}
+
+}  // namespace
+
 std::string LanguageFilePath(const std::string& name) {
-    return ResolveCase(ProgramFolder() + "Languages/" + name + ".lng");
+    TPathResolver resolver;
+    return resolver.ResolveIn(LanguagesFolder(resolver), name + ".lng");
 }
 
 bool LanguageFileExists(const std::string& name) {
@@ -39,7 +50,8 @@ bool LanguageFileExists(const std::string& name) {
 }
 
 std::vector<std::string> ListFileDir() {
-    const std::string folder = ResolveCase(ProgramFolder() + "Languages") + "/";
+    TPathResolver resolver;
+    const std::string folder = LanguagesFolder(resolver) + "/";
     std::vector<std::string> names;
     const std::unique_ptr<DIR, int (*)(DIR*)> listing(::opendir(folder.c_str()), ::closedir);
     if (!listing) return names;
@@ -65,4 +77,9 @@ std::string LanguageText(int key) {
     }
     auto found = SomeStuff().find(key);
     return found == SomeStuff().end() ? std::string() : found->second;
+}
+
+std::string LanguageTextOr(int key, const std::string& builtIn) {
+    const std::string text = LanguageText(key);
+    return text.empty() ? builtIn : text;
 }

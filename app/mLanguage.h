@@ -16,3 +16,6 @@ std::vector<std::string> ListFileDir();
 // The SomeStuff text of a key for the current language. The file is read
 // again at every call; when it is missing, the texts last read stay.
 std::string LanguageText(int key);
+// The same, or the built-in English text where the language has none, for
+// messages that must never be empty.
+std::string LanguageTextOr(int key, const std::string& builtIn);

@@ -75,7 +75,7 @@ void ApplyLanguage(const std::string& name, bool store) {
     for (TLanguageWindow* window : windows)
         for (const TLanguageTarget& target : window->LanguageTargets())
             target.Set(Shown(file.ReadString(window->LanguageSection(), target.Key)));
-    if (store) TProfileFile(SettingsFilePath()).WriteString("Main", "Language", name);
+    if (store) WriteSetting("Main", "Language", name);
 }
 
 void SetOpenDialogLabels(QFileDialog& dialog) {

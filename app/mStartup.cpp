@@ -3,7 +3,10 @@
 #include "app/fSplash.h"
 #include "app/mDialogs.h"
 #include "app/mErrors.h"
+#include "app/mFunctions.h"
 #include "app/mGraphics.h"
+#include "app/mLanguage.h"
+#include "app/mLanguageApply.h"
 #include "audio/fPlayer.h"
 #include "audio/SystemSoundLibrary.h"
 #include "browser/fMain.h"
@@ -14,6 +17,7 @@
 #include "viewers/fUModInfo.h"
 
 #include <QAction>
+#include <QTimer>
 
 namespace {
 
@@ -27,6 +31,13 @@ TPreviewSubject PreviewSubjectOf(const TfrmMain& main) {
         subject.Folder = row->Folder;
     }
     return subject;
+}
+
+// Settings that cannot be saved are told once the start has loaded them
+// and the language, after the window's first show event.
+void TellUnsavedSettings() {
+    const std::string notice = SettingsNotice();
+    if (!notice.empty()) LangMessageDlg(Shown(notice), mtWarning, QMessageBox::Ok, {Shown(LanguageText(28))});
 }
 
 void OpenWith(QAction* action, QWidget* window) {
@@ -52,7 +63,10 @@ TWindows CreateWindows() {
         new TfrmUModInfo([main] { return TUModInfoSubject{main->UMod(), main->CurrentUMod()}; }, main);
     windows.frmUninstall = new TfrmUninstall(main);
 
-    main->SetStartSteps(LoadImages);
+    main->SetStartSteps([main] {
+        LoadImages();
+        QTimer::singleShot(0, main, [] { Guarded(TellUnsavedSettings); });
+    });
     OpenWith(main->actInstall, windows.frmInstall);
     OpenWith(main->actOptions, windows.frmOptions);
     OpenWith(main->actPreview, windows.frmPreview);

@@ -581,17 +581,20 @@ int RunRender(const TCommandLine& line, std::ostream& out) {
 // The file manager's entry, applied as the options dialog applies its box:
 // the entry is written before Shell=True is stored, and Shell=False is
 // stored before the entry goes, so a failure never leaves the setting
-// claiming an entry that is not there.
+// claiming an entry that is not there. Shell is stored as a settings update
+// of its own, so a change the window saved while the entry was written
+// stays; settings that cannot be saved are refused before anything is done.
 int RunShellEntry(const TCommandLine& line, std::ostream& out) {
     const std::string& state = line.Operands[0];
     if (state != "on" && state != "off") throw TUsageError("shell-entry takes on or off");
     const auto named = line.Values.find("--language");
     if (line.Has("--language") && named == line.Values.end()) throw TUsageError("--language takes a name");
-    TProfileFile settings(SettingsFilePath());
+    const TSettingsLocation settings = SettingsLocation();
     const std::string language =
-        named != line.Values.end() ? named->second : settings.ReadString("Main", "Language");
+        named != line.Values.end() ? named->second : TProfileFile(settings.Path).ReadString("Main", "Language");
     if (!LanguageFileExists(language)) throw Exception("No language file for \"" + language + "\".");
     ProgramValues().Language = language;
+    if (!settings.UnwritableFolder.empty()) throw Exception(SettingsNotSavedMessage(settings.UnwritableFolder));
     const std::string menuText = LanguageText(20);
     if (menuText.empty()) throw Exception("The language \"" + language + "\" has no menu text (SomeStuff 20).");
 
@@ -600,9 +603,9 @@ int RunShellEntry(const TCommandLine& line, std::ostream& out) {
         const std::string program = ProgramFolder() + "tarnwick";
         if (!IsExistingFile(program)) throw Exception("No program at " + program);
         files = RegisterShellEntry(menuText, program);
-        settings.WriteString("Main", "Shell", "True");
+        WriteSetting("Main", "Shell", "True");
     } else {
-        settings.WriteString("Main", "Shell", "False");
+        WriteSetting("Main", "Shell", "False");
         files = RemoveShellEntry(menuText);
     }
     for (const std::string& file : files) out << file << '\n';

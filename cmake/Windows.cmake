@@ -27,6 +27,7 @@ set(TARNWICK_WINDOWS_SOURCES
   platform/windows/Clock.cpp
   platform/windows/FileInfo.cpp
   platform/windows/LockedFile.cpp
+  platform/windows/LinkTarget.cpp
 )
 add_library(tarnwick_core STATIC ${TARNWICK_CORE_SOURCES} ${TARNWICK_WINDOWS_SOURCES})
 target_include_directories(tarnwick_core PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})

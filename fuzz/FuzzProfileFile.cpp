@@ -16,6 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         file.WriteString("Settings", "bLogFile", "True");
         file.WriteString("New Section", "Key", "Value");
         file.EraseSection("Games");
+        file.Save();
         TProfileFile(path).ReadString("Settings", "bLogFile");
     } catch (const Exception&) {
     }

@@ -550,9 +550,9 @@ void TfrmOptions::WriteSettings() {
     SetChanged(false);
 }
 
-void TfrmOptions::ApplyLanguage(const std::string& name, bool store) {
+void TfrmOptions::ApplyLanguage(const std::string& name) {
     if (!LanguageFileExists(name)) return;
-    ::ApplyLanguage(name, store);
+    ::ApplyLanguage(name, false);
     FChangingDef = FChangingGame = -1;
 }
 

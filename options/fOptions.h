@@ -36,7 +36,7 @@ public:
 
     // Puts every window in the language and, when its file exists, both
     // pages in add mode.
-    void ApplyLanguage(const std::string& name, bool store) override;
+    void ApplyLanguage(const std::string& name) override;
     // The main window's filter and destination box.
     void SetOpenFilter(const std::string& filter) override;
     void SetDestinationFixed(bool fixed, const std::string& folder) override;

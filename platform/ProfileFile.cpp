@@ -2,10 +2,14 @@
 
 #include "platform/AtomicFile.h"
 #include "platform/Conversions.h"
-#include "platform/Paths.h"
+#include "platform/Exception.h"
+#include "platform/LinkTarget.h"
+#include "platform/Streams.h"
 #include "platform/TextCodec.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 
 namespace {
 
@@ -59,7 +63,15 @@ std::string LineBreakOf(const std::string& text) {
 
 TProfileFile::TProfileFile(std::string path) : FPath(std::move(path)) {
     std::string text;
-    if (!TryReadFileBytes(ToNativePath(FPath), text)) return;  // a missing file reads as empty
+    if (!TryReadFileHead(FPath, kMaxFileSize + 1, text)) {
+        // A missing file reads as empty; the reader refuses all but regular files.
+        if (errno != ENOENT) FUnread = errno == EINVAL ? "Not a regular file" : std::strerror(errno);
+        return;
+    }
+    if (text.size() > kMaxFileSize) {
+        FUnread = "The file is larger than 4 MiB";
+        return;
+    }
     FLineBreak = LineBreakOf(text);
     FLines = SplitTextLines(text);
 }
@@ -129,7 +141,7 @@ void TProfileFile::WriteString(const std::string& section, const std::string& ke
         FLines.push_back("[" + section + "]");
         FLines.push_back(line);
     }
-    Save();
+    FIndexed = false;
 }
 
 void TProfileFile::EraseSection(const std::string& section) {
@@ -137,12 +149,12 @@ void TProfileFile::EraseSection(const std::string& section) {
     if (location.SectionLine == npos) return;
     FLines.erase(FLines.begin() + static_cast<std::ptrdiff_t>(location.SectionLine),
                  FLines.begin() + static_cast<std::ptrdiff_t>(location.SectionEnd));
-    Save();
+    FIndexed = false;
 }
 
 void TProfileFile::Save() {
-    FIndexed = false;
+    if (!FUnread.empty()) throw Exception("Cannot create file \"" + FPath + "\". " + FUnread + "; it was left as it is.");
     std::string text;
     for (const std::string& line : FLines) text += line + FLineBreak;
-    WriteFileAtomically(ToNativePath(FPath), text);
+    WriteFileAtomically(LinkTargetOf(FPath), text);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -9,10 +10,22 @@
 // section and key names match ignoring ASCII case, spaces around keys and
 // values are trimmed, one pair of matching quotes around a value is removed,
 // the first of duplicate keys wins, and lines that are not keys (comments,
-// blank lines) are kept. The file is read once when the object is made;
-// every write reaches the file at once and atomically.
+// blank lines) are kept.
+//
+// The file is read once when the object is made, by the same non-blocking
+// reader as other outside files: anything but a regular file (a FIFO, a
+// device) and a file above 4 MiB read as empty. Writes change the text in
+// memory; Save writes it whole and atomically, and where the path is a
+// symbolic link (settings kept in a folder of dotfiles) it replaces the
+// link's target, so the link stays. A file that existed but could not be
+// read is never replaced by what little was written into the empty text.
 class TProfileFile {
 public:
+    // Far above any settings, language or playlist file; a larger one is
+    // damaged or hostile, and its lines would cost many times its size.
+    static constexpr size_t kMaxFileSize = 4u << 20;
+
+    // `path` is native.
     explicit TProfileFile(std::string path);
 
     const std::string& Path() const { return FPath; }
@@ -30,6 +43,9 @@ public:
     void WriteString(const std::string& section, const std::string& key, const std::string& value);
     // Removes the section with all its lines.
     void EraseSection(const std::string& section);
+    // Writes the text to the file, raising an error that names the file when
+    // that is refused.
+    void Save();
 
 private:
     struct TLocation {
@@ -49,9 +65,10 @@ private:
     // leading zeros) is in the section.
     int NumberedKeyCount(const std::string& section, const std::string& prefix) const;
     const TSectionIndex* IndexOf(const std::string& section) const;
-    void Save();
 
     std::string FPath;
+    // Why an existing file was not read; empty when it was, or is missing.
+    std::string FUnread;
     std::vector<std::string> FLines;
     std::string FLineBreak = "\r\n";
     // Built at the first look-up after a change, so that reading every key of

@@ -13,3 +13,6 @@ std::string UserConfigFolder();
 // file itself, since the access check lets root (or an administrator) write
 // anything.
 bool SettingsBesideProgramWritable(const std::string& programFolder, const std::string& settingsFile);
+
+// True when files can be made in the folder.
+bool FolderWritable(const std::string& folder);

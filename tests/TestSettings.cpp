@@ -1,3 +1,4 @@
+#include "CliRun.h"
 #include "TestHelpers.h"
 #include "app/mFunctions.h"
 #include "app/mLanguage.h"
@@ -5,12 +6,15 @@
 #include "platform/Exception.h"
 #include "platform/ProfileFile.h"
 #include "platform/StringCompare.h"
+#include "platform/TempFolder.h"
 #include "platform/TextCodec.h"
 
 #include <filesystem>
+#include <functional>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <thread>
 
 namespace fs = std::filesystem;
 using ::testing::ElementsAre;
@@ -232,7 +236,7 @@ TEST_F(Settings, ShowsTheSplashUnlessItIsExactlyFalse) {
 TEST_F(Settings, AReadOnlyProgramFolderKeepsItsSettingsInTheUsersConfigFolder) {
     WriteBytes(FFolder / "Tarnwick.ini", "[Main]\r\nLanguage=German\r\n");
     TScopedEnvironment config(kConfigVariable, (FFolder / "config").c_str());
-    const std::string own = ChooseSettingsFile(FFolder.Path() + "/", false);
+    const std::string own = ChooseSettingsFile(FFolder.Path() + "/", false).Path;
     EXPECT_EQ(own, FFolder / "config/Tarnwick/Tarnwick.ini");
     EXPECT_EQ(ReadBytes(own), "[Main]\r\nLanguage=German\r\n");
     WriteBytes(own, "[Main]\r\nLanguage=English\r\n");
@@ -250,7 +254,7 @@ TEST_F(Settings, AnInstalledProgramsDefaultsLeadToASettingsFileTheUserCanWrite) 
     ASSERT_EQ(::chmod(shipped.c_str(), 0444), 0);
     const std::string own = SettingsFilePath();
     EXPECT_EQ(own, FFolder / "config/Tarnwick/Tarnwick.ini");
-    TProfileFile(own).WriteString("Main", "Language", "English");
+    WriteSetting("Main", "Language", "English");
     EXPECT_EQ(TProfileFile(own).ReadString("Main", "Language"), "English");
     EXPECT_EQ(ReadBytes(shipped), "[Main]\r\nLanguage=German\r\n");
 }
@@ -381,9 +385,7 @@ class TRecordingOptionsTarget : public TOptionsTarget {
 public:
     std::vector<std::string> Calls;
     bool RefuseShellEntry = false;
-    void ApplyLanguage(const std::string& name, bool store) override {
-        Calls.push_back("language " + name + (store ? " stored" : ""));
-    }
+    void ApplyLanguage(const std::string& name) override { Calls.push_back("language " + name); }
     void SetOpenFilter(const std::string& filter) override { Calls.push_back("filter " + filter); }
     void SetDestinationFixed(bool fixed, const std::string& folder) override {
         Calls.push_back(fixed ? "fixed " + folder : "free");
@@ -411,10 +413,10 @@ TEST_F(Settings, TheOptionsWriteReplacesDefinitionsAndGames) {
     games.AddGame("Alpha", "/a");
     TRecordingOptionsTarget target;
     WriteOptionsSettings(options, games, target);
-    EXPECT_THAT(target.Calls, ElementsAre("language English stored", "filter All modules|*.umod;*.ut2mod|"
+    EXPECT_THAT(target.Calls, ElementsAre("language English", "filter All modules|*.umod;*.ut2mod|"
                                           "Archive|*.umod|Other|*.ut2mod", "free", "register "));
     EXPECT_EQ(ReadBytes(FFolder / "Tarnwick.ini"),
-              "[Main]\r\nStdFolder=/kept\r\nStdExtract=False\r\nSplash=True\r\nbLogFile=False\r\nShell=True\r\n"
+              "[Main]\r\nStdFolder=/kept\r\nLanguage=English\r\nStdExtract=False\r\nSplash=True\r\nbLogFile=False\r\nShell=True\r\n"
               "bNoManifest=False\r\n\r\n[UModDefs]\r\nNumDefs=3\r\nDef0=All modules|*.umod;*.ut2mod\r\n"
               "Def1=Archive|*.umod\r\nDef2=Other|*.ut2mod\r\n\r\n[InstalledGames]\r\nNumGames=2\r\n"
               "Game0=Alpha|/a\r\nGame1=Zed|/z\r\n");
@@ -468,6 +470,94 @@ TEST_F(Settings, ARefusedShellEntryStopsTheWriteBeforeShellAndTheFlags) {
     EXPECT_FALSE(ProgramValues().bNoManifest);
     EXPECT_THAT(target.Calls.back(), ::testing::StartsWith("register"));
 }
+
+// Two writers at the same time, each changing keys of its own, as the window
+// and tarnwick-cli shell-entry do: each changes the file as the other left
+// it, so every change stays.
+TEST_F(Settings, WritersAtTheSameTimeKeepEachOthersChanges) {
+    WriteBytes(FFolder / "Tarnwick.ini", "[Main]\r\nLanguage=English\r\n");
+    const auto writer = [](const std::string& prefix) {
+        for (int n = 0; n < 40; ++n) WriteSetting("Main", prefix + std::to_string(n), "x");
+    };
+    std::thread window(writer, "Window"), shell(writer, "Shell");
+    window.join();
+    shell.join();
+    const TProfileFile file(FFolder / "Tarnwick.ini");
+    for (const std::string prefix : {"Window", "Shell"})
+        for (int n = 0; n < 40; ++n) EXPECT_EQ(file.ReadString("Main", prefix + std::to_string(n)), "x") << prefix << n;
+    EXPECT_EQ(file.ReadString("Main", "Language"), "English");
+}
+
+// An installed program (its settings without write permission) and a home
+// that cannot be written: the shipped settings are read, the window's state
+// is not saved, and every other save says which folder it needs.
+TEST_F(Settings, WithoutAWritableFolderTheShippedSettingsAreReadAndNothingIsSaved) {
+    const std::string shipped = FFolder / "Tarnwick.ini";
+    WriteBytes(shipped, kComplete);
+    ASSERT_EQ(::chmod(shipped.c_str(), 0444), 0);
+    WriteBytes(FFolder / "home", "a file where the home folder would be");
+    TScopedEnvironment config(kConfigVariable, (FFolder / "home/config").c_str());
+    TScopedEnvironment data("XDG_DATA_HOME", (FFolder / "data").c_str());
+    fs::create_directories(FFolder / "Languages");
+    WriteBytes(FFolder / "Languages/English.lng", "[SomeStuff]\r\n20=Open with Tarnwick\r\n70=Not saved:\r\n");
+    WriteBytes(FFolder / "tarnwick", "");
+
+    LoadSettings(FTarget, "");
+    EXPECT_EQ(FTarget.Calls.back(), "filter All|*.umod|UMOD|*.umod");
+    EXPECT_EQ(ProgramValues().Language, "English");
+    SaveSettings(FTarget);
+    EXPECT_EQ(ReadBytes(shipped), kComplete);
+
+    const std::string message = "Not saved: \"" + FFolder / "home/config/Tarnwick\"";
+    EXPECT_EQ(SettingsNotice(), message + "\n\nChanges to the settings are not kept while it cannot be written.");
+    TRecordingOptionsTarget target;
+    for (const auto& save : std::vector<std::function<void()>>{
+             [] { WriteSetting("Main", "Language", "German"); },
+             [&] { WriteOptionsSettings(TOptionsSettings(), TGameList(), target); }}) {
+        try {
+            save();
+            ADD_FAILURE() << "saved";
+        } catch (const Exception& error) {
+            EXPECT_EQ(error.what(), message);
+        }
+    }
+    const TRun shellEntry = Cli({"shell-entry", "on"});
+    EXPECT_EQ(shellEntry.status, 1);
+    EXPECT_EQ(shellEntry.err, "tarnwick-cli: " + message + "\n");
+    EXPECT_FALSE(PathExists(FFolder / "data"));
+    EXPECT_EQ(ReadBytes(shipped), kComplete);
+    ::chmod(shipped.c_str(), 0644);
+}
+
+#ifndef _WIN32
+// A backslash is an ordinary character in a Linux folder's name.
+TEST_F(Settings, AProgramFolderWithABackslashInItsPathKeepsItsFiles) {
+    const std::string folder = FFolder / "Games\\Tarnwick";
+    fs::create_directories(folder + "/Languages");
+    WriteBytes(folder + "/Tarnwick.ini", kComplete);
+    WriteBytes(folder + "/Languages/English.lng", "[SomeStuff]\r\n9=No such folder.\r\n");
+    SetProgramFolder(folder);
+    EXPECT_EQ(Load(kComplete), "loaded");
+    EXPECT_EQ(ProgramValues().Language, "English");
+    EXPECT_EQ(LanguageText(9), "No such folder.");
+    EXPECT_THAT(ListFileDir(), ElementsAre("English"));
+    WriteSetting("Main", "Language", "German");
+    EXPECT_EQ(TProfileFile(folder + "/Tarnwick.ini").ReadString("Main", "Language"), "German");
+    EXPECT_FALSE(PathExists(FFolder / "Games"));
+}
+
+// A link in the place of TW14TMP32 is refused where the folder is used (the
+// preview, the logo, the player), and keeps no setting from loading.
+TEST_F(Settings, AnUnusableTemporaryFolderIsRefusedWhereItIsUsedNotAtTheLoad) {
+    fs::create_directories(FFolder / "elsewhere");
+    fs::create_directory_symlink(FFolder / "elsewhere", FFolder / "TW14TMP32");
+    EXPECT_EQ(Load(kComplete), "loaded");
+    EXPECT_EQ(ProgramValues().Language, "English");
+    EXPECT_THAT(FTarget.Calls, ::testing::Contains("width 800"));
+    EXPECT_THROW(CreateTempFolder(), Exception);
+    EXPECT_TRUE(fs::is_symlink(FFolder / "TW14TMP32"));
+}
+#endif
 
 // Names up to the first dot, in the folder's own order; folders and other
 // files are left out.

@@ -1,6 +1,10 @@
+#include "CliRun.h"
 #include "TestHelpers.h"
+#include "app/mProgramValues.h"
 #include "fixtures/UmodWriter.h"
 #include "platform/Exception.h"
+#include "platform/ProfileFile.h"
+#include "platform/ProgramFolder.h"
 #include "platform/ProgramStarter.h"
 #include "platform/ShellEntry.h"
 #include "platform/TextCodec.h"
@@ -208,6 +212,30 @@ TEST_F(ShellEntry, ARefusedWriteNamesTheFile) {
     } catch (const Exception& error) {
         EXPECT_THAT(error.what(), HasSubstr(blocked));
     }
+}
+
+// The window saves its settings while tarnwick-cli shell-entry writes the
+// entry (here while the file managers' list is refreshed): the tool stores
+// Shell into the file as the window left it, so the window's change stays.
+TEST_F(ShellEntry, TheToolKeepsAChangeTheWindowSavedMeanwhile) {
+    TTestFolder program;
+    fs::create_directories(program / "Languages");
+    WriteBytes(program / "Languages/English.lng", "[SomeStuff]\r\n20=Open with Tarnwick\r\n");
+    WriteBytes(program / "tarnwick", "#!/bin/sh\n");
+    const std::string settings = program / "Tarnwick.ini";
+    WriteBytes(settings, "[Main]\r\nLanguage=English\r\nShell=False\r\nHWndPos=10,20\r\n");
+    const std::string refresh = FNoTools / "update-desktop-database";
+    WriteBytes(refresh, "#!/bin/sh\nprintf '[Main]\\r\\nLanguage=English\\r\\nShell=False\\r\\nHWndPos=300,200\\r\\n' > '" +
+                            settings + "'\n");
+    fs::permissions(refresh, fs::perms::owner_all);
+    SetProgramFolder(program.Path());
+    const TRun run = Cli({"shell-entry", "on"});
+    SetProgramFolder("");
+    ProgramValues().Language.clear();
+    EXPECT_EQ(run.status, 0) << run.err;
+    const TProfileFile file(settings);
+    EXPECT_EQ(file.ReadString("Main", "Shell"), "True");
+    EXPECT_EQ(file.ReadString("Main", "HWndPos"), "300,200");
 }
 
 TEST(ShellEntryDatabase, IsRefreshedWhereTheToolIsInstalled) {

@@ -14,6 +14,10 @@ std::string UserConfigFolder() {
 bool SettingsBesideProgramWritable(const std::string& programFolder, const std::string& settingsFile) {
     struct stat settings {};
     const bool exists = ::stat(settingsFile.c_str(), &settings) == 0;
-    return ::access(programFolder.c_str(), W_OK) == 0 &&
+    return FolderWritable(programFolder) &&
            (!exists || (::access(settingsFile.c_str(), W_OK) == 0 && (settings.st_mode & 0222) != 0));
+}
+
+bool FolderWritable(const std::string& folder) {
+    return ::access(folder.c_str(), W_OK) == 0;
 }

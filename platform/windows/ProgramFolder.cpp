@@ -18,9 +18,14 @@ std::string ModuleFile(HMODULE module) {
 
 }  // namespace
 
+// Windows names the folder with backslashes; the program's own paths have
+// slashes, so that the program folder joins with the names below it as on
+// Linux.
 std::string ExecutableFolder() {
-    const std::string executable = ModuleFile(nullptr);
-    const size_t separator = executable.find_last_of("\\/");
+    std::string executable = ModuleFile(nullptr);
+    for (char& c : executable)
+        if (c == '\\') c = '/';
+    const size_t separator = executable.rfind('/');
     return separator == std::string::npos ? std::string() : executable.substr(0, separator + 1);
 }
 

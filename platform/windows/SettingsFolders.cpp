@@ -60,5 +60,9 @@ bool SettingsBesideProgramWritable(const std::string& programFolder, const std::
     const DWORD attributes = ::GetFileAttributesW(Wide(settingsFile).c_str());
     const bool exists = attributes != INVALID_FILE_ATTRIBUTES;
     if (exists && (attributes & FILE_ATTRIBUTE_READONLY)) return false;
-    return CanCreateFileIn(programFolder) && (!exists || CanWriteFile(settingsFile));
+    return FolderWritable(programFolder) && (!exists || CanWriteFile(settingsFile));
+}
+
+bool FolderWritable(const std::string& folder) {
+    return CanCreateFileIn(folder);
 }

@@ -2,9 +2,15 @@
 // command for, so that the fault tests can run it under the fault shim:
 //
 //   tarnwick-fault-writer settings FILE SECTION KEY VALUE
+//   tarnwick-fault-writer options PROGRAMFOLDER    (the options dialog's OK)
+//   tarnwick-fault-writer close PROGRAMFOLDER      (the main window's close)
 //   tarnwick-fault-writer preview FOLDER NAME TEXT
 //
-// Errors go to standard error as the tool reports them, with exit status 1.
+// The options are two definitions, two games, every box ticked but the
+// file manager's, and the fixed folder /std; the window is at 10,20, 800 by
+// 600, with the folders /a and /b. Errors go to standard error as the tool
+// reports them, with exit status 1.
+#include "app/mFunctions.h"
 #include "platform/ProfileFile.h"
 #include "viewers/mPreviewText.h"
 
@@ -12,15 +18,70 @@
 #include <iostream>
 #include <string>
 
+namespace {
+
+class TNoWindows : public TOptionsTarget {
+public:
+    void ApplyLanguage(const std::string&) override {}
+    void SetOpenFilter(const std::string&) override {}
+    void SetDestinationFixed(bool, const std::string&) override {}
+    void RegisterShellEntry() override {}
+    void RemoveShellEntry() override {}
+};
+
+void WriteOptions() {
+    TOptionsSettings options;
+    options.Defs = {{"Unreal module", "*.umod"}, {"UT2004 module", "*.ut2mod"}};
+    options.StdExtract = options.Splash = options.LogFile = options.NoManifest = true;
+    options.StdFolder = "/std";
+    TGameList games;
+    games.AddGame("UT2004", "/games/ut2004");
+    games.AddGame("Unreal", "/games/unreal");
+    TNoWindows windows;
+    WriteOptionsSettings(options, games, windows);
+}
+
+class TWindow : public TSettingsTarget {
+public:
+    void PrepareWindow(const std::string&) override {}
+    void SetWindowWidth(int) override {}
+    void SetWindowHeight(int) override {}
+    void SetWindowLeft(int) override {}
+    void SetWindowTop(int) override {}
+    void SetMaximized(bool) override {}
+    void SetFolderView(int) override {}
+    void AddDestinationHistory(const std::string&) override {}
+    void SetDestination(const std::string&, bool) override {}
+    void SetOpenFilter(const std::string&) override {}
+    std::string DestinationText() const override { return "/a"; }
+    std::vector<std::string> DestinationHistory() const override { return {"/a", "/b"}; }
+    bool IsMaximized() const override { return false; }
+    void RestoreNormalState() override {}
+    int WindowLeft() const override { return 10; }
+    int WindowTop() const override { return 20; }
+    int WindowWidth() const override { return 800; }
+    int WindowHeight() const override { return 600; }
+    int FolderView() const override { return 250; }
+};
+
+}  // namespace
+
 int main(int argc, char** argv) {
     const std::string command = argc > 1 ? argv[1] : "";
     try {
         if (command == "settings" && argc == 6) {
-            TProfileFile(argv[2]).WriteString(argv[3], argv[4], argv[5]);
+            TProfileFile settings(argv[2]);
+            settings.WriteString(argv[3], argv[4], argv[5]);
+            settings.Save();
+        } else if ((command == "options" || command == "close") && argc == 3) {
+            SetProgramFolder(argv[2]);
+            TWindow window;
+            command == "options" ? WriteOptions() : SaveSettings(window);
         } else if (command == "preview" && argc == 5) {
             TPreviewText(argv[4]).Save(argv[2], argv[3]);
         } else {
-            std::cerr << "usage: tarnwick-fault-writer settings FILE SECTION KEY VALUE | preview FOLDER NAME TEXT\n";
+            std::cerr << "usage: tarnwick-fault-writer settings FILE SECTION KEY VALUE | options PROGRAMFOLDER | "
+                         "close PROGRAMFOLDER | preview FOLDER NAME TEXT\n";
             return 2;
         }
     } catch (const std::exception& error) {

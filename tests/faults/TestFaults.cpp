@@ -283,6 +283,42 @@ TEST_P(SavedFileFaults, SettingsFileIsOldOrNew) {
     CheckUnderFaults({kWriter, "settings", path, "Main", "DestPath", value}, targets, updated.size());
 }
 
+// The options dialog's OK and the main window's close each change the
+// settings in one save, whatever they change: the file holds all of the old
+// settings or all of the new, never a part (Game0= without [UModDefs]).
+// Every writer locks the file's lock file, which is never written.
+const std::string kOldSettings =
+    "[Main]\r\nLanguage=English\r\nDestPath=/old\r\n[PathMRU]\r\nNumMRU=1\r\nMRU0=/old\r\n"
+    "[InstalledGames]\r\nNumGames=1\r\nGame0=Old|/old\r\n[UModDefs]\r\nNumDefs=1\r\nDef0=Old|\r\n";
+const std::string kNewDefsAndGames =
+    "[UModDefs]\r\nNumDefs=3\r\nDef0=|*.umod;*.ut2mod\r\nDef1=Unreal module|*.umod\r\n"
+    "Def2=UT2004 module|*.ut2mod\r\n\r\n[InstalledGames]\r\nNumGames=2\r\nGame0=Unreal|/games/unreal\r\n"
+    "Game1=UT2004|/games/ut2004\r\n";
+const std::string kNewOptions =
+    "StdExtract=True\r\nStdFolder=/std\r\nSplash=True\r\nbLogFile=True\r\nShell=False\r\nbNoManifest=True\r\n";
+const std::string kNewWindow =
+    "DestPath=/a\r\nbMaximized=False\r\nHWndPos=10,20\r\nHWndSize=800,600\r\nFolderView=250\r\n";
+
+TEST_P(SavedFileFaults, OptionsAndWindowStateAreSavedWhole) {
+    const std::string path = FFolder / "Tarnwick.ini";
+    const std::pair<std::string, std::string> writes[] = {
+        {"options", Exists() ? "[Main]\r\nLanguage=English\r\nDestPath=/old\r\n" + kNewOptions +
+                                   "[PathMRU]\r\nNumMRU=1\r\nMRU0=/old\r\n\r\n" + kNewDefsAndGames
+                             : kNewDefsAndGames + "\r\n[Main]\r\n" + kNewOptions},
+        {"close", Exists() ? "[Main]\r\nLanguage=English\r\n" + kNewWindow +
+                                 "[InstalledGames]\r\nNumGames=1\r\nGame0=Old|/old\r\n[UModDefs]\r\nNumDefs=1\r\n"
+                                 "Def0=Old|\r\n\r\n[PathMRU]\r\nNumMRU=2\r\nMRU0=/a\r\nMRU1=/b\r\n"
+                           : "[Main]\r\n" + kNewWindow + "\r\n[PathMRU]\r\nNumMRU=2\r\nMRU0=/a\r\nMRU1=/b\r\n"},
+    };
+    for (const auto& [command, updated] : writes) {
+        SCOPED_TRACE(command);
+        TTargets targets;
+        targets.Add(path, Exists() ? std::optional(kOldSettings) : std::nullopt, updated);
+        targets.Add(FFolder / ".Tarnwick.ini.lock", "", "");
+        CheckUnderFaults({kWriter, command, FFolder.Path()}, targets, updated.size());
+    }
+}
+
 TEST_P(SavedFileFaults, PreviewTextIsOldOrNew) {
     std::string text, saved;
     for (int line = 0; line < 3000; ++line) {

@@ -6,6 +6,7 @@
 #include "app/mFunctions.h"
 #include "app/mGraphics.h"
 #include "app/mInstanceHandoff.h"
+#include "app/mStartup.h"
 #include "browser/fMain.h"
 #include "controls/IconFile.h"
 #include "fixtures/UmodWriter.h"
@@ -17,6 +18,7 @@
 #include <QFile>
 #include <QImage>
 #include <QLabel>
+#include <QMenuBar>
 #include <QDialog>
 #include <QProcess>
 #include <QTest>
@@ -26,6 +28,7 @@
 #include <filesystem>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -145,6 +148,40 @@ TEST(MessageBoxes, TakeTheirCaptionsFromTheLanguage) {
     EXPECT_TRUE(question.Buttons.contains("Ja"));
     EXPECT_TRUE(question.Buttons.contains("&No"));
     ProgramValues().Language.clear();
+}
+
+// An installed program (its settings without write permission) run with a
+// home that cannot be written: the window starts with the shipped settings
+// and its language, then says which folder the settings need; closing it
+// saves nothing and says nothing more.
+TEST(Start, SettingsThatCannotBeSavedAreToldOnceTheWindowHasStarted) {
+    TTestFolder folder;
+    const ProgramFolderIs programFolder(folder.Path());
+    const TScopedEnvironment tmp(kTempVariable, folder.Path().c_str());
+    const TScopedEnvironment config(kConfigVariable, (folder / "home/config").c_str());
+    WriteBytes(folder / "home", "a file where the home folder would be");
+    fs::create_directories(folder / "Languages");
+    WriteBytes(folder / "Languages/English.lng",
+               "[frmMain]\r\n1=&Datei\r\n[SomeStuff]\r\n28=Fine\r\n70=Not saved:\r\n71=Changes are lost.\r\n");
+    const std::string shipped = "[Main]\r\nbNoManifest=False\r\nbLogFile=False\r\nLanguage=English\r\n"
+                                "HWndSize=640,480\r\nHWndPos=0,0\r\nStdExtract=False\r\nShell=False\r\n";
+    WriteBytes(folder / "Tarnwick.ini", shipped);
+    ASSERT_EQ(::chmod((folder / "Tarnwick.ini").c_str(), 0444), 0);
+    ProgramValues() = TProgramValues();
+
+    TWindows windows = CreateWindows();
+    const TShownBox notice = CloseMessageBoxOf([&] {
+        windows.frmMain->show();
+        QTest::qWait(300);
+    });
+    EXPECT_EQ(notice.Text.toStdString(), "Not saved: \"" + folder / "home/config/Tarnwick\"\n\nChanges are lost.");
+    EXPECT_THAT(notice.Buttons, ElementsAre("Fine"));
+    EXPECT_EQ(windows.frmMain->menuBar()->actions().first()->text(), "&Datei");
+    const TShownBox onClose = CloseMessageBoxOf([&] { windows.frmMain->close(); });
+    EXPECT_TRUE(onClose.Text.isEmpty());
+    EXPECT_EQ(ReadBytes(folder / "Tarnwick.ini"), shipped);
+    delete windows.frmMain;
+    ProgramValues() = TProgramValues();
 }
 
 // An object whose event handler fails.
