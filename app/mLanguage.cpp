@@ -19,17 +19,13 @@ namespace {
 constexpr int kFirstTableKey = 8;
 constexpr int kLastTableKey = 89;
 bool IsTableKey(int key) {
-    return (key >= kFirstTableKey && key <= 22) || (key >= 25 && key <= 45) || key >= 70;
+    return (key >= kFirstTableKey && key <= 22) || (key >= 25 && key <= 45) || (key >= 70 && key <= kLastTableKey);
 }
 
 std::map<int, std::string>& SomeStuff() {
     static std::map<int, std::string> table;
     return table;
 }
-
-}  // namespace
-
-namespace {
 
 // The program folder is a native path, whatever it holds; only the names
 // below it are looked up in any letter case.

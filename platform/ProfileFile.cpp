@@ -153,7 +153,8 @@ void TProfileFile::EraseSection(const std::string& section) {
 }
 
 void TProfileFile::Save() {
-    if (!FUnread.empty()) throw Exception("Cannot create file \"" + FPath + "\". " + FUnread + "; it was left as it is.");
+    if (!FUnread.empty())
+        throw Exception("Cannot create file \"" + FPath + "\". " + FUnread + "; it was left as it is.");
     std::string text;
     for (const std::string& line : FLines) text += line + FLineBreak;
     WriteFileAtomically(LinkTargetOf(FPath), text);

@@ -416,8 +416,8 @@ TEST_F(Settings, TheOptionsWriteReplacesDefinitionsAndGames) {
     EXPECT_THAT(target.Calls, ElementsAre("language English", "filter All modules|*.umod;*.ut2mod|"
                                           "Archive|*.umod|Other|*.ut2mod", "free", "register "));
     EXPECT_EQ(ReadBytes(FFolder / "Tarnwick.ini"),
-              "[Main]\r\nStdFolder=/kept\r\nLanguage=English\r\nStdExtract=False\r\nSplash=True\r\nbLogFile=False\r\nShell=True\r\n"
-              "bNoManifest=False\r\n\r\n[UModDefs]\r\nNumDefs=3\r\nDef0=All modules|*.umod;*.ut2mod\r\n"
+              "[Main]\r\nStdFolder=/kept\r\nLanguage=English\r\nStdExtract=False\r\nSplash=True\r\nbLogFile=False\r\n"
+              "Shell=True\r\nbNoManifest=False\r\n\r\n[UModDefs]\r\nNumDefs=3\r\nDef0=All modules|*.umod;*.ut2mod\r\n"
               "Def1=Archive|*.umod\r\nDef2=Other|*.ut2mod\r\n\r\n[InstalledGames]\r\nNumGames=2\r\n"
               "Game0=Alpha|/a\r\nGame1=Zed|/z\r\n");
 }

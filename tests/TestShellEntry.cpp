@@ -225,8 +225,8 @@ TEST_F(ShellEntry, TheToolKeepsAChangeTheWindowSavedMeanwhile) {
     const std::string settings = program / "Tarnwick.ini";
     WriteBytes(settings, "[Main]\r\nLanguage=English\r\nShell=False\r\nHWndPos=10,20\r\n");
     const std::string refresh = FNoTools / "update-desktop-database";
-    WriteBytes(refresh, "#!/bin/sh\nprintf '[Main]\\r\\nLanguage=English\\r\\nShell=False\\r\\nHWndPos=300,200\\r\\n' > '" +
-                            settings + "'\n");
+    WriteBytes(refresh, "#!/bin/sh\nprintf '[Main]\\r\\nLanguage=English\\r\\nShell=False\\r\\n"
+                        "HWndPos=300,200\\r\\n' > '" + settings + "'\n");
     fs::permissions(refresh, fs::perms::owner_all);
     SetProgramFolder(program.Path());
     const TRun run = Cli({"shell-entry", "on"});
