@@ -1,6 +1,7 @@
 #include "install/mProducts.h"
 
 #include "platform/Conversions.h"
+#include "platform/FileInfo.h"
 #include "platform/Streams.h"
 #include "platform/TextCodec.h"
 #include "platform/WinePrefix.h"
@@ -36,11 +37,15 @@ std::vector<std::string> ManifestLines(const std::string& bytes) {
 
 TGameProducts ReadGameProducts(const std::string& gameFolder, const std::string& prefix) {
     TGameProducts products;
+    if (FileStatusOf(ResolveGamePath(gameFolder, prefix)).Kind == TFileStatus::TKind::Missing) {
+        products.State = psNoGameFolder;
+        return products;
+    }
     std::string bytes;
     if (!TryReadFileHead(ResolveGamePath(gameFolder + "\\System\\Manifest.ini", prefix), kMaxFileSize, bytes))
         return products;
     const std::vector<std::string> lines = ManifestLines(bytes);
-    if (lines.size() < 2 || KeyOf(lines[1]) != "MasterProduct") {
+    if (lines.size() < 2 || (KeyOf(lines[1]) != "MasterProduct" && KeyOf(lines[1]) != "Product")) {
         products.State = psNoMasterProduct;
         return products;
     }
