@@ -19,8 +19,10 @@ std::string FolderOf(const std::string& path) {
     return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
 }
 
+// On a file system without locks a journal stays unlocked, and runs are
+// not kept apart there.
 bool LockedNow(int handle) {
-    return ::flock(handle, LOCK_EX | LOCK_NB) == 0;
+    return ::flock(handle, LOCK_EX | LOCK_NB) == 0 || errno != EWOULDBLOCK;
 }
 
 // A journal locked after it was opened may have been removed by the run
@@ -60,14 +62,18 @@ int OpenExisting(const std::string& journal, TJournalState& state) {
 
 // A new journal, locked under a temporary name and then linked to its own,
 // so that no other run ever sees it unlocked. Where the file system has no
-// hard links it is created under its name and locked at once.
+// hard links it is created under its name and locked at once. EAGAIN when
+// another run's sweep of stale temporaries took the temporary first.
 int CreateLocked(const std::string& journal, TJournalState& state) {
-    const std::string temporary = TemporaryName(FolderOf(journal), CurrentProcessId());
+    const std::string temporary = TemporaryName(FolderOf(journal) + "/", CurrentProcessId());
     const int handle = ::open(temporary.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (handle < 0) return Fail(handle, state, TJournalState::Failed);
-    LockedNow(handle);
+    if (!LockedNow(handle)) {
+        errno = EAGAIN;
+        return Fail(handle, state, TJournalState::Failed);
+    }
     const bool linked = ::link(temporary.c_str(), journal.c_str()) == 0;
-    const int error = errno;
+    const int error = linked || errno != ENOENT ? errno : EAGAIN;
     ::unlink(temporary.c_str());
     if (linked) {
         // A run killed between the temporary's creation and its link left one.
@@ -93,7 +99,7 @@ int OpenRunJournal(const std::string& journal, TJournalState& state) {
         const int existing = OpenExisting(journal, state);
         if (existing >= 0 || state != TJournalState::Failed || errno != ENOENT) return existing;
         const int created = CreateLocked(journal, state);
-        if (created >= 0 || errno != EEXIST) return created;
+        if (created >= 0 || (errno != EEXIST && errno != EAGAIN)) return created;
     }
     state = TJournalState::Busy;
     return -1;
