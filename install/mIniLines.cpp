@@ -41,19 +41,6 @@ std::string Utf16Bytes(const std::string& text, bool bigEndian) {
     return bytes;
 }
 
-// The text of a file: UTF-16 after its byte-order mark as UTF-8, else as it is.
-std::string TextOf(const std::string& bytes, bool utf16, bool bigEndian) {
-    if (!utf16) return bytes;
-    std::u16string units;
-    units.reserve(bytes.size() / 2);
-    for (size_t i = 2; i + 1 < bytes.size(); i += 2) {
-        const auto first = static_cast<unsigned char>(bytes[i]);
-        const auto second = static_cast<unsigned char>(bytes[i + 1]);
-        units += static_cast<char16_t>(bigEndian ? (first << 8) | second : (second << 8) | first);
-    }
-    return Utf16ToUtf8(units);
-}
-
 // The lines of a text with the line end (CR LF, LF or CR) after each; the
 // last one's is empty when the text does not end with one.
 std::vector<TIniLine> SplitWithEnds(const std::string& text) {
@@ -95,7 +82,7 @@ TIniLines TIniLines::FromBytes(const std::string& bytes) {
     const std::string mark = bytes.substr(0, 2);
     ini.FUtf16 = mark == "\xFF\xFE" || mark == "\xFE\xFF";
     ini.FBigEndian = mark == "\xFE\xFF";
-    std::vector<TIniLine> lines = SplitWithEnds(TextOf(bytes, ini.FUtf16, ini.FBigEndian));
+    std::vector<TIniLine> lines = SplitWithEnds(ManifestFileText(bytes));
     if (!lines.empty() && !lines.front().End.empty()) ini.FLineEnd = lines.front().End;
     // In memory every line has an end; the file's last one gets none back.
     if (!lines.empty() && lines.back().End.empty()) {

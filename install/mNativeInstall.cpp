@@ -102,8 +102,8 @@ bool HasBlankEdges(const std::string& name) {
 // A name of the game folder from a manifest or an archive: one that leads
 // out of it, or that the system would read as another, is refused.
 void CheckName(const std::string& name, const TNativeProgress& progress) {
-    if (LeavesFolder(name) || HasControlCharacters(name)) RaiseRefusedEntry(name);
     if (HasBlankEdges(name)) throw Exception(progress.Message(nmBlankName, {Shown(name)}));
+    if (LeavesFolder(name) || HasControlCharacters(name)) RaiseRefusedEntry(name);
 }
 
 // The leading number of a version ("469d" is 469); none when it has no digits.

@@ -28,11 +28,15 @@ std::string KeyOf(const std::string& line) {
 
 }  // namespace
 
-std::vector<std::string> ManifestLines(const std::string& bytes) {
+std::string ManifestFileText(const std::string& bytes) {
     const std::string mark = bytes.substr(0, 2);
-    if (mark == "\xFF\xFE") return SplitTextLines(Utf16ToUtf8(Utf16Text(bytes, false)));
-    if (mark == "\xFE\xFF") return SplitTextLines(Utf16ToUtf8(Utf16Text(bytes, true)));
-    return SplitTextLines(bytes);
+    if (mark == "\xFF\xFE") return Utf16ToUtf8(Utf16Text(bytes, false));
+    if (mark == "\xFE\xFF") return Utf16ToUtf8(Utf16Text(bytes, true));
+    return bytes;
+}
+
+std::vector<std::string> ManifestLines(const std::string& bytes) {
+    return SplitTextLines(ManifestFileText(bytes));
 }
 
 TGameProducts ReadGameProducts(const std::string& gameFolder, const std::string& prefix) {

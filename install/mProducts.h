@@ -16,9 +16,10 @@ struct TGameProducts {
     std::vector<std::string> Captions;  // the Group values, in file order
 };
 
-// The lines of a manifest file: UTF-16 little- or big-endian after its
-// byte-order mark (as UTF-8 here), else 8-bit text; lines end at CR, LF or
-// CR LF.
+// The text of a manifest file: UTF-16 little- or big-endian after its
+// byte-order mark (as UTF-8 here), else 8-bit text.
+std::string ManifestFileText(const std::string& bytes);
+// Its lines, which end at CR, LF or CR LF.
 std::vector<std::string> ManifestLines(const std::string& bytes);
 
 // Reads game folder + "\System\Manifest.ini" (through the prefix for a folder

@@ -278,24 +278,10 @@ TEST_F(NativeGame, RemovalOfTheSetupProgramsRecordFollowsTheCounts) {
     fs::create_directories(FGame + "/Help");
     for (const auto& [name, data] : kDeFiles) WriteBytes(FGame + "/" + ToNativePath(name), data);
     Uninstall("DEMutators");
-    EXPECT_EQ(Manifest(), ManifestText({"[Setup]",
-                                        "MasterProduct=UnrealTournament",
-                                        "Group=SetupGroup",
-                                        "Group=UnrealTournament",
-                                        "",
-                                        "[SetupGroup]",
-                                        "Copy=(Src=System\\Manifest.ini,Master=System\\Manifest.ini,Size=1211,Flags=3)",
-                                        "",
-                                        "[UnrealTournament]",
-                                        "Caption=Unreal Tournament",
-                                        "Version=436",
-                                        "File=System\\Engine.u",
-                                        "File=System\\De.u",
-                                        "",
-                                        "[RefCounts]",
-                                        "File:System\\Engine.u=1",
-                                        "File:System\\De.u=1",
-                                        ""}));
+    // The record and its group line gone, the counts lowered.
+    EXPECT_EQ(Manifest(), ManifestText(With(With({kClientLines.begin(), kClientLines.begin() + 4},
+                                                 {kClientLines.begin() + 5, kClientLines.begin() + 15}),
+                                            {"[RefCounts]", "File:System\\Engine.u=1", "File:System\\De.u=1", ""})));
     EXPECT_TRUE(PathExists(FGame + "/System/De.u"));  // counted twice
     EXPECT_FALSE(PathExists(FGame + "/System/de.int"));
     EXPECT_FALSE(PathExists(FGame + "/System/de-logo.bmp"));
