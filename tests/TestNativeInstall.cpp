@@ -55,9 +55,19 @@ const std::vector<std::string> kServerLines = {
     "",
 };
 
+std::vector<std::string> With(std::vector<std::string> lines, const std::vector<std::string>& more) {
+    lines.insert(lines.end(), more.begin(), more.end());
+    return lines;
+}
+
+// The record the setup program writes for DEMutators.
+const std::vector<std::string> kDeRecord = {
+    "[DEMutators]",           "File=System\\de.int", "File=System\\de.u", "File=Help\\demutators-readme.txt",
+    "File=System\\de-logo.bmp", "Caption=DEMutators",  "Version=101",       "Requires=UnrealTournament"};
+
 // An installed client's manifest after the setup program installed
 // DEMutators: MasterProduct on line 2, a record per product, the counts.
-const std::vector<std::string> kClientLines = {
+const std::vector<std::string> kClientLines = With(With({
     "[Setup]",
     "MasterProduct=UnrealTournament",
     "Group=SetupGroup",
@@ -73,33 +83,13 @@ const std::vector<std::string> kClientLines = {
     "File=System\\Engine.u",
     "File=System\\De.u",
     "",
-    "[DEMutators]",
-    "File=System\\de.int",
-    "File=System\\de.u",
-    "File=Help\\demutators-readme.txt",
-    "File=System\\de-logo.bmp",
-    "Caption=DEMutators",
-    "Version=101",
-    "Requires=UnrealTournament",
-    "",
-    "[RefCounts]",
-    "File:System\\Engine.u=1",
-    "File:System\\De.u=2",
-    "File:System\\de.int=1",
-    "File:Help\\demutators-readme.txt=1",
-    "File:System\\de-logo.bmp=1",
-    "",
-};
+}, kDeRecord), {"", "[RefCounts]", "File:System\\Engine.u=1", "File:System\\De.u=2", "File:System\\de.int=1",
+                "File:Help\\demutators-readme.txt=1", "File:System\\de-logo.bmp=1", ""});
 
 const std::vector<std::string> kGameIniLines = {
     "[Engine.GameEngine]",     "CacheSizeMegs=4", "ServerPackages=SoldierSkins", "ServerPackages=CommandoSkins",
     "ServerActors=IpDrv.UdpBeacon", "",      "[Engine.Player]",            "ConfiguredInternetSpeed=20000"};
 const std::string kGameIni = ManifestText(kGameIniLines);
-
-std::vector<std::string> With(std::vector<std::string> lines, const std::vector<std::string>& more) {
-    lines.insert(lines.end(), more.begin(), more.end());
-    return lines;
-}
 
 // The server's manifest with products installed: their lines at the end of
 // [Setup], their sections at the end of the file.
@@ -220,15 +210,7 @@ protected:
 TEST_F(NativeGame, InstallsIntoAServerManifestInTheSetupProgramsForm) {
     EXPECT_EQ(Install(DeMutators()), "DEMutators");
     EXPECT_EQ(Manifest(), ManifestText(ServerWith({"Group=DEMutators", "MasterProduct=DEMutators"},
-                                                 {"[DEMutators]",
-                                                  "File=System\\de.int",
-                                                  "File=System\\de.u",
-                                                  "File=Help\\demutators-readme.txt",
-                                                  "File=System\\de-logo.bmp",
-                                                  "Caption=DEMutators",
-                                                  "Version=101",
-                                                  "Requires=UnrealTournament",
-                                                  "TarnwickIniAdded=System\\UnrealTournament.ini,"
+                                                 With(kDeRecord, {"TarnwickIniAdded=System\\UnrealTournament.ini,"
                                                   "Engine.GameEngine.ServerPackages=De",
                                                   "TarnwickFolder=Help",
                                                   "",
@@ -237,7 +219,7 @@ TEST_F(NativeGame, InstallsIntoAServerManifestInTheSetupProgramsForm) {
                                                   "File:System\\de.u=1",
                                                   "File:Help\\demutators-readme.txt=1",
                                                   "File:System\\de-logo.bmp=1",
-                                                  ""})));
+                                                  ""}))));
     EXPECT_EQ(ReadBytes(FGame + "/System/UnrealTournament.ini"),
               ManifestText({"[Engine.GameEngine]", "CacheSizeMegs=4", "ServerPackages=SoldierSkins",
                             "ServerPackages=CommandoSkins", "ServerPackages=De", "ServerActors=IpDrv.UdpBeacon", "",
@@ -293,10 +275,8 @@ TEST_F(NativeGame, RemovalOfTheSetupProgramsRecordFollowsTheCounts) {
 // groups keep their files whatever the counts say.
 TEST_F(NativeGame, AServerAfterTheSetupProgramKeepsTheGamesFiles) {
     MakeGame(FGame, ServerWith({"Group=DEMutators", "MasterProduct=DEMutators"},
-                               {"[DEMutators]", "File=System\\de.int", "File=System\\de.u",
-                                "File=Help\\demutators-readme.txt", "File=System\\de-logo.bmp", "Caption=DEMutators",
-                                "Version=101", "Requires=UnrealTournament", "", "[RefCounts]", "File:System\\de.int=1",
-                                "File:System\\de.u=1", "File:Help\\demutators-readme.txt=1", ""}));
+                               With(kDeRecord, {"", "[RefCounts]", "File:System\\de.int=1", "File:System\\de.u=1",
+                                                "File:Help\\demutators-readme.txt=1", ""})));
     fs::create_directories(FGame + "/Help");
     for (const auto& [name, data] : kDeFiles) WriteBytes(FGame + "/" + ToNativePath(name), data);
     EXPECT_THAT(ReadGameProducts(FGame, "").Captions, ElementsAre("SetupGroup", "GameGroup", "DEMutators", "GameDEGroup"));
