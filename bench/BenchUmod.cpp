@@ -2,6 +2,7 @@
 // extraction takes. Not a test: it prints figures and judges nothing.
 #include "app/mErrors.h"
 #include "app/mFunctions.h"
+#include "bench/BenchNativeInstall.h"
 #include "bench/BenchPreview.h"
 #include "bench/BenchRegistry.h"
 #include "bench/BenchSound.h"
@@ -328,6 +329,7 @@ int main() {
     BenchBigEntry(pattern);
     BenchPreview(pattern);
     BenchSound(pattern);
+    BenchNativeInstall(pattern);
     fs::remove_all(pattern);
     return 0;
 }

@@ -280,8 +280,8 @@ void TfrmMain::CreateMenus() {
 
     mnuTools = menuBar()->addMenu("&Tools");
     AddCommand(mnuTools, actInstall);
-    mnuTools->addSeparator()->setVisible(false);
-    AddCommand(mnuTools, actDeinstall)->setVisible(false);
+    mnuTools->addSeparator();
+    AddCommand(mnuTools, actDeinstall);
 
     mnuHelp = menuBar()->addMenu("&Help");
     AddCommand(mnuHelp, actAbout);

@@ -9,6 +9,7 @@
 #include "cli/mJson.h"
 #include "install/mGames.h"
 #include "install/mNativeInstall.h"
+#include "install/mNativeTexts.h"
 #include "install/mProducts.h"
 #include "install/mSetup.h"
 #include "platform/AtomicFile.h"
@@ -423,7 +424,10 @@ std::string EnglishText(int key, const std::string& builtIn) {
 }
 
 int RunProducts(const TCommandLine& line, std::ostream& out) {
-    const TGameProducts products = ReadGameProducts(TrimControls(line.Operands[0]), "");
+    const std::string folder = TrimControls(line.Operands[0]);
+    const TGameProducts products = ReadGameProducts(folder, "");
+    if (products.State == psNoGameFolder)
+        throw Exception(TNativeProgress(LanguageTexts("English")).Message(nmNoGameFolder, {folder}));
     if (products.State == psNoMasterProduct)
         throw Exception(EnglishText(43, "The game's System\\Manifest.ini is not in the expected form."));
     for (const std::string& caption : products.Captions) out << DisplayText(caption) << '\n';
@@ -453,13 +457,15 @@ int RunSetup(const TSetupCommand& command, const TCommandLine& line, std::ostrea
     return status;
 }
 
-// Prints each file and ini edit as it takes effect.
+// Prints each file and ini edit as it takes effect, and what was found and
+// left alone; the messages are the English ones, for scripts.
 class TCliNativeProgress : public TNativeProgress {
 public:
-    explicit TCliNativeProgress(std::ostream& out) : FOut(out) {}
+    explicit TCliNativeProgress(std::ostream& out) : TNativeProgress(LanguageTexts("English")), FOut(out) {}
     void Written(const std::string& name) override { FOut << "Written " << DisplayText(name) << '\n'; }
     void Removed(const std::string& name) override { FOut << "Removed " << DisplayText(name) << '\n'; }
     void IniEdited(const std::string& edit) override { FOut << "Ini " << DisplayText(edit) << '\n'; }
+    void Notice(const std::string& message) override { FOut << DisplayText(message) << '\n'; }
 
 private:
     std::ostream& FOut;

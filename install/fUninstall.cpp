@@ -5,7 +5,6 @@
 #include "browser/mTree.h"
 #include "install/mGames.h"
 #include "install/mNativeDialogs.h"
-#include "install/mNativeInstall.h"
 #include "install/mProducts.h"
 #include "platform/WinePrefix.h"
 
@@ -105,7 +104,7 @@ void TfrmUninstall::cmbGamesChange() {
     FGamePrefix = game->Prefix;
     // A native removal or installation that was killed is finished first,
     // so that the list shows what the game holds.
-    if (!IsGameFolder(FGameFolder, FGamePrefix)) RecoverNative(ResolveGamePath(FGameFolder, FGamePrefix));
+    if (!IsGameFolder(FGameFolder, FGamePrefix)) RecoverNatively(ResolveGamePath(FGameFolder, FGamePrefix));
     const TGameProducts products = ReadGameProducts(FGameFolder, FGamePrefix);
     lstMods->clear();
     if (products.State == psNoMasterProduct) {

@@ -13,12 +13,20 @@ std::string Trim(const std::string& text) {
     return text.substr(first, text.find_last_not_of(" \t") - first + 1);
 }
 
+bool IsBlank(const TIniLine& line) {
+    return Trim(line.Text).empty();
+}
+
 bool HeaderName(const std::string& line, std::string& name) {
     const std::string trimmed = Trim(line);
     if (trimmed.empty() || trimmed[0] != '[') return false;
     const size_t close = trimmed.find(']');
     name = Trim(trimmed.substr(1, close == npos ? npos : close - 1));
     return true;
+}
+
+std::string NameKey(const std::string& name) {
+    return LowerAscii(Trim(name));
 }
 
 std::string Utf16Bytes(const std::string& text, bool bigEndian) {
@@ -31,6 +39,31 @@ std::string Utf16Bytes(const std::string& text, bool bigEndian) {
     put(0, 0xFEFF);
     for (size_t i = 0; i < units.size(); ++i) put(2 + 2 * i, units[i]);
     return bytes;
+}
+
+// The lines of a text with the line end (CR LF, LF or CR) after each; the
+// last one's is empty when the text does not end with one.
+std::vector<TIniLine> SplitWithEnds(const std::string& text) {
+    std::vector<TIniLine> lines;
+    size_t start = 0;
+    while (start < text.size()) {
+        const size_t end = text.find_first_of("\r\n", start);
+        if (end == npos) {
+            lines.push_back({text.substr(start), ""});
+            break;
+        }
+        const size_t endLength = text.compare(end, 2, "\r\n") == 0 ? 2 : 1;
+        lines.push_back({text.substr(start, end - start), text.substr(end, endLength)});
+        start = end + endLength;
+    }
+    return lines;
+}
+
+// How many of the lines come before the blank lines at their end.
+size_t ContentLength(const std::vector<TIniLine>& lines) {
+    size_t length = lines.size();
+    while (length > 0 && IsBlank(lines[length - 1])) --length;
+    return length;
 }
 
 }  // namespace
@@ -49,62 +82,70 @@ TIniLines TIniLines::FromBytes(const std::string& bytes) {
     const std::string mark = bytes.substr(0, 2);
     ini.FUtf16 = mark == "\xFF\xFE" || mark == "\xFE\xFF";
     ini.FBigEndian = mark == "\xFE\xFF";
-    ini.FLines = ManifestLines(bytes);
-    // The line ends as the file's encoding spells them.
-    const std::string crLf = !ini.FUtf16      ? "\r\n"
-                             : ini.FBigEndian ? std::string("\0\r\0\n", 4)
-                                              : std::string("\r\0\n\0", 4);
-    const std::string lf = !ini.FUtf16 ? "\n" : ini.FBigEndian ? std::string("\0\n", 2) : std::string("\n\0", 2);
-    ini.FBareLineFeeds = bytes.find(crLf) == npos && bytes.find(lf) != npos;
+    std::vector<TIniLine> lines = SplitWithEnds(ManifestFileText(bytes));
+    if (!lines.empty() && !lines.front().End.empty()) ini.FLineEnd = lines.front().End;
+    // In memory every line has an end; the file's last one gets none back.
+    if (!lines.empty() && lines.back().End.empty()) {
+        ini.FNoFinalLineEnd = true;
+        lines.back().End = ini.FLineEnd;
+    }
+    std::vector<TIniLine>* body = &ini.FPreamble;
+    std::string name;
+    for (TIniLine& line : lines) {
+        if (!HeaderName(line.Text, name)) {
+            body->push_back(std::move(line));
+            continue;
+        }
+        ini.FIndex[NameKey(name)].push_back(ini.FSections.size());
+        ini.FSections.push_back({std::move(line), {}});
+        body = &ini.FSections.back().Body;
+    }
     return ini;
 }
 
 std::string TIniLines::ToBytes() const {
     std::string text;
-    for (const std::string& line : FLines) text += line + (FBareLineFeeds ? "\n" : "\r\n");
+    size_t lastEnd = 0;
+    const auto add = [&](const TIniLine& line) {
+        text += line.Text + line.End;
+        lastEnd = line.End.size();
+    };
+    for (const TIniLine& line : FPreamble) add(line);
+    for (const TSection& section : FSections) {
+        if (section.Removed) continue;
+        add(section.Header);
+        for (const TIniLine& line : section.Body) add(line);
+    }
+    if (FNoFinalLineEnd) text.resize(text.size() - lastEnd);
     return FUtf16 ? Utf16Bytes(text, FBigEndian) : text;
 }
 
-TIniLines::TSpan TIniLines::Span(const std::string& section, size_t from) const {
-    std::string name;
-    for (size_t i = from; i < FLines.size(); ++i) {
-        if (!HeaderName(FLines[i], name) || !SameTextAscii(name, section)) continue;
-        size_t end = i + 1;
-        while (end < FLines.size() && !HeaderName(FLines[end], name)) ++end;
-        return {i, end};
-    }
-    return {npos, FLines.size()};
+bool TIniLines::Empty() const {
+    if (!FPreamble.empty()) return false;
+    for (const TSection& section : FSections)
+        if (!section.Removed) return false;
+    return true;
 }
 
-size_t TIniLines::FindLine(const std::string& section, const std::string& key, const std::string* value) const {
-    const TSpan span = Span(section);
-    if (span.Header == npos) return npos;
-    std::string lineKey, lineValue;
-    for (size_t i = span.Header + 1; i < span.End; ++i)
-        if (SplitKeyLine(FLines[i], lineKey, lineValue) && SameTextAscii(lineKey, key) &&
-            (!value || SameTextAscii(lineValue, Trim(*value))))
-            return i;
-    return npos;
-}
-
-// Blank lines at the end of a section stay between it and the next one.
-size_t TIniLines::ContentEnd(const TSpan& span) const {
-    size_t end = span.End;
-    while (end > span.Header + 1 && Trim(FLines[end - 1]).empty()) --end;
-    return end;
+const TIniLines::TSection* TIniLines::Find(const std::string& section) const {
+    auto found = FIndex.find(NameKey(section));
+    if (found == FIndex.end()) return nullptr;
+    for (size_t index : found->second)
+        if (!FSections[index].Removed) return &FSections[index];
+    return nullptr;
 }
 
 bool TIniLines::SectionExists(const std::string& section) const {
-    return Span(section).Header != npos;
+    return Find(section) != nullptr;
 }
 
 std::vector<std::pair<std::string, std::string>> TIniLines::Pairs(const std::string& section) const {
     std::vector<std::pair<std::string, std::string>> pairs;
-    const TSpan span = Span(section);
-    if (span.Header == npos) return pairs;
+    const TSection* found = Find(section);
+    if (!found) return pairs;
     std::string key, value;
-    for (size_t i = span.Header + 1; i < span.End; ++i)
-        if (SplitKeyLine(FLines[i], key, value)) pairs.emplace_back(key, value);
+    for (const TIniLine& line : found->Body)
+        if (SplitKeyLine(line.Text, key, value)) pairs.emplace_back(key, value);
     return pairs;
 }
 
@@ -116,67 +157,135 @@ std::vector<std::string> TIniLines::Values(const std::string& section, const std
 }
 
 std::optional<std::string> TIniLines::FirstValue(const std::string& section, const std::string& key) const {
-    const std::vector<std::string> values = Values(section, key);
-    if (values.empty()) return std::nullopt;
-    return values.front();
+    const TSection* found = Find(section);
+    if (!found) return std::nullopt;
+    std::string lineKey, value;
+    for (const TIniLine& line : found->Body)
+        if (SplitKeyLine(line.Text, lineKey, value) && SameTextAscii(lineKey, key)) return value;
+    return std::nullopt;
 }
 
-bool TIniLines::HasValue(const std::string& section, const std::string& key, const std::string& value) const {
-    return FindLine(section, key, &value) != npos;
+std::vector<TIniLine>* TIniLines::Body(const std::string& section) {
+    const TSection* found = Find(section);
+    return found ? &const_cast<TSection*>(found)->Body : nullptr;
 }
 
-bool TIniLines::AddValue(const std::string& section, const std::string& key, const std::string& value) {
-    if (HasValue(section, key, value)) return false;
-    const std::string line = key + "=" + value;
-    const TSpan span = Span(section);
-    if (span.Header == npos) {
-        AppendSection(section, {line});
-        return true;
-    }
-    size_t insertAt = ContentEnd(span);
-    std::string lineKey, lineValue;
-    for (size_t i = span.Header + 1; i < span.End; ++i)
-        if (SplitKeyLine(FLines[i], lineKey, lineValue) && SameTextAscii(lineKey, key)) insertAt = i + 1;
-    FLines.insert(FLines.begin() + static_cast<std::ptrdiff_t>(insertAt), line);
-    return true;
+TIniLine TIniLines::NewLine(std::string text) const {
+    return {std::move(text), FLineEnd};
 }
 
-bool TIniLines::RemoveValue(const std::string& section, const std::string& key, const std::string& value) {
-    const size_t line = FindLine(section, key, &value);
-    if (line == npos) return false;
-    FLines.erase(FLines.begin() + static_cast<std::ptrdiff_t>(line));
-    return true;
-}
-
-void TIniLines::SetValue(const std::string& section, const std::string& key, const std::string& value) {
-    const size_t line = FindLine(section, key, nullptr);
-    if (line == npos) {
-        AddValue(section, key, value);
+void TIniLines::AppendToSection(const std::string& section, const std::vector<std::string>& lines) {
+    std::vector<TIniLine>* body = Body(section);
+    if (!body) {
+        AppendSection(section, lines);
         return;
     }
-    FLines[line] = key + "=" + value;
-}
-
-void TIniLines::RemoveKey(const std::string& section, const std::string& key) {
-    const size_t line = FindLine(section, key, nullptr);
-    if (line != npos) FLines.erase(FLines.begin() + static_cast<std::ptrdiff_t>(line));
-}
-
-void TIniLines::RemoveSection(const std::string& section) {
-    for (TSpan span = Span(section); span.Header != npos; span = Span(section, span.Header)) {
-        size_t first = span.Header;
-        // The last section takes the blank lines before it along, so that a
-        // section appended and removed again leaves the file as it was.
-        if (span.End == FLines.size())
-            while (first > 0 && Trim(FLines[first - 1]).empty()) --first;
-        FLines.erase(FLines.begin() + static_cast<std::ptrdiff_t>(first),
-                     FLines.begin() + static_cast<std::ptrdiff_t>(span.End));
-        span.Header = first;
-    }
+    std::vector<TIniLine> added;
+    for (const std::string& line : lines) added.push_back(NewLine(line));
+    body->insert(body->begin() + static_cast<std::ptrdiff_t>(ContentLength(*body)), added.begin(), added.end());
 }
 
 void TIniLines::AppendSection(const std::string& section, const std::vector<std::string>& lines) {
-    if (!FLines.empty() && !Trim(FLines.back()).empty()) FLines.push_back("");
-    FLines.push_back("[" + section + "]");
-    FLines.insert(FLines.end(), lines.begin(), lines.end());
+    FIndex[NameKey(section)].push_back(FSections.size());
+    FSections.push_back({NewLine("[" + section + "]"), {}});
+    for (const std::string& line : lines) FSections.back().Body.push_back(NewLine(line));
+}
+
+void TIniLines::RemoveSection(const std::string& section) {
+    auto found = FIndex.find(NameKey(section));
+    if (found == FIndex.end()) return;
+    for (size_t index : found->second) FSections[index].Removed = true;
+}
+
+TSectionEdit::TSectionEdit(TIniLines& ini, const std::string& section) : FIni(ini) {
+    if (!ini.SectionExists(section)) ini.AppendSection(section, {});
+    FBody = ini.Body(section);
+    FLines.assign(FBody->begin(), FBody->end());
+    FContentEnd = FLines.end();
+    while (FContentEnd != FLines.begin() && IsBlank(*std::prev(FContentEnd))) --FContentEnd;
+    for (auto line = FLines.begin(); line != FLines.end(); ++line) Note(line);
+}
+
+void TSectionEdit::Finish() {
+    FBody->assign(FLines.begin(), FLines.end());
+}
+
+void TSectionEdit::Note(TLinePos line) {
+    std::string key, value;
+    if (!SplitKeyLine(line->Text, key, value)) return;
+    TKeyLines& lines = FKeys[LowerAscii(key)];
+    if (lines.Count++ == 0) lines.First = line;
+    lines.Last = line;
+    lines.ByValue[LowerAscii(value)].push_back(line);
+    ++FKeyLines;
+}
+
+size_t TSectionEdit::Count(const std::string& key) const {
+    auto found = FKeys.find(NameKey(key));
+    return found == FKeys.end() ? 0 : found->second.Count;
+}
+
+bool TSectionEdit::Has(const std::string& key, const std::string& value) const {
+    auto found = FKeys.find(NameKey(key));
+    if (found == FKeys.end()) return false;
+    auto lines = found->second.ByValue.find(NameKey(value));
+    return lines != found->second.ByValue.end() && !lines->second.empty();
+}
+
+std::optional<std::string> TSectionEdit::FirstValue(const std::string& key) const {
+    auto found = FKeys.find(NameKey(key));
+    if (found == FKeys.end() || found->second.Count == 0) return std::nullopt;
+    std::string lineKey, value;
+    SplitKeyLine(found->second.First->Text, lineKey, value);
+    return value;
+}
+
+void TSectionEdit::AddAfterLast(const std::string& key, const std::string& value) {
+    const size_t count = Count(key);
+    const TLinePos at = count ? std::next(FKeys[NameKey(key)].Last) : FContentEnd;
+    Note(FLines.insert(at, FIni.NewLine(key + "=" + value)));
+}
+
+void TSectionEdit::SetFirst(const std::string& key, const std::string& value) {
+    const std::optional<std::string> first = FirstValue(key);
+    if (first) Replace(key, *first, value);
+}
+
+TSectionEdit::TLinePos TSectionEdit::NextOfKey(TLinePos from, const std::string& key, bool forward) {
+    std::string lineKey, lineValue;
+    for (TLinePos line = from;;) {
+        if (forward ? ++line == FLines.end() : line == FLines.begin()) return FLines.end();
+        if (!forward) --line;
+        if (SplitKeyLine(line->Text, lineKey, lineValue) && SameTextAscii(lineKey, key)) return line;
+    }
+}
+
+bool TSectionEdit::RemoveLast(const std::string& key, const std::string& value) {
+    auto found = FKeys.find(NameKey(key));
+    if (found == FKeys.end()) return false;
+    TKeyLines& lines = found->second;
+    auto holding = lines.ByValue.find(NameKey(value));
+    if (holding == lines.ByValue.end() || holding->second.empty()) return false;
+    const TLinePos line = holding->second.back();
+    holding->second.pop_back();
+    // The key's neighbouring lines take the place of a first or last one.
+    if (line == lines.Last) lines.Last = NextOfKey(line, key, false);
+    if (line == lines.First) lines.First = NextOfKey(line, key, true);
+    FLines.erase(line);
+    --lines.Count;
+    --FKeyLines;
+    return true;
+}
+
+bool TSectionEdit::Replace(const std::string& key, const std::string& from, const std::string& to) {
+    auto found = FKeys.find(NameKey(key));
+    if (found == FKeys.end()) return false;
+    auto holding = found->second.ByValue.find(NameKey(from));
+    if (holding == found->second.ByValue.end() || holding->second.empty()) return false;
+    const TLinePos line = holding->second.front();
+    holding->second.erase(holding->second.begin());
+    line->Text = line->Text.substr(0, line->Text.find('=') + 1) + to;
+    std::vector<TLinePos>& target = found->second.ByValue[NameKey(to)];
+    target.insert(target.begin(), line);
+    return true;
 }

@@ -1,9 +1,12 @@
 #include "install/mNativeDialogs.h"
 
 #include "app/mDialogs.h"
+#include "app/mFunctions.h"
 #include "app/mLanguage.h"
 #include "app/mLanguageApply.h"
 #include "install/mNativeInstall.h"
+#include "install/mNativeTexts.h"
+#include "platform/TextCodec.h"
 #include "umod/ut_umods.h"
 
 #include <QApplication>
@@ -14,10 +17,25 @@
 
 namespace {
 
-// Shows each file as it is written or removed.
-class TDialogProgress : public TNativeProgress {
+QStringList OkButton() {
+    return {Shown(LanguageText(28))};
+}
+
+// Messages in the current language; what was found and left alone is told
+// at once.
+class TWindowHost : public TNativeProgress {
 public:
-    TDialogProgress(QWidget* parent, const QString& title) : FDialog(title, QString(), 0, 0, parent) {
+    TWindowHost() : TNativeProgress(LanguageTexts(ProgramValues().Language)) {}
+    void Notice(const std::string& message) override {
+        LangMessageDlg(Shown(message), mtWarning, QMessageBox::Ok, OkButton());
+    }
+};
+
+// Shows each file as it is written or removed.
+class TDialogProgress : public TWindowHost {
+public:
+    TDialogProgress(QWidget* parent, int title) : FDialog(QString(), QString(), 0, 0, parent) {
+        FDialog.setLabelText(Shown(Message(title)));
         FDialog.setWindowTitle("Tarnwick");
         FDialog.setCancelButton(nullptr);
         FDialog.setMinimumDuration(0);
@@ -39,31 +57,38 @@ private:
     QProgressDialog FDialog;
 };
 
-void RunWithProgress(QWidget* parent, const QString& title, const std::function<QString(TNativeProgress&)>& run) {
+// Runs the work under a progress window, then shows its result message, or
+// the error (nothing changed).
+void RunWithProgress(QWidget* parent, int title, int done, const std::function<std::string(TNativeProgress&)>& run) {
     QString result;
     try {
         TDialogProgress progress(parent, title);
-        result = run(progress);
+        result = Shown(progress.Message(done, {DisplayText(run(progress))}));
     } catch (const std::exception& error) {
-        LangMessageDlg(Shown(error.what()), mtError, QMessageBox::Ok, {Shown(LanguageText(28))});
+        LangMessageDlg(Shown(error.what()), mtError, QMessageBox::Ok, OkButton());
         return;
     }
-    LangMessageDlg(result, mtInformation, QMessageBox::Ok, {Shown(LanguageText(28))});
+    LangMessageDlg(result, mtInformation, QMessageBox::Ok, OkButton());
 }
 
 }  // namespace
 
 void InstallNativelyWithProgress(QWidget* parent, const std::string& archivePath, const std::string& gameFolder) {
-    RunWithProgress(parent, "Installing...", [&](TNativeProgress& progress) {
+    RunWithProgress(parent, nmInstalling, nmInstalled, [&](TNativeProgress& progress) {
         TUMOD archive;
         archive.Open(archivePath);
-        return "\"" + Shown(NativeInstall(archive, gameFolder, progress)) + "\" was installed.";
+        return NativeInstall(archive, gameFolder, progress);
     });
 }
 
 void UninstallNativelyWithProgress(QWidget* parent, const std::string& gameFolder, const std::string& product) {
-    RunWithProgress(parent, "Removing...", [&](TNativeProgress& progress) {
+    RunWithProgress(parent, nmRemoving, nmRemoved, [&](TNativeProgress& progress) {
         NativeUninstall(gameFolder, product, progress);
-        return "\"" + Shown(product) + "\" was removed.";
+        return product;
     });
+}
+
+void RecoverNatively(const std::string& gameFolder) {
+    TWindowHost host;
+    RecoverNative(gameFolder, host);
 }

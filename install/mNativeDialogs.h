@@ -9,3 +9,6 @@ class QWidget;
 // The game folder is a native one (already resolved through its prefix).
 void InstallNativelyWithProgress(QWidget* parent, const std::string& archivePath, const std::string& gameFolder);
 void UninstallNativelyWithProgress(QWidget* parent, const std::string& gameFolder, const std::string& product);
+// Finishes or undoes a native run that was killed, telling of a journal
+// that was ignored.
+void RecoverNatively(const std::string& gameFolder);

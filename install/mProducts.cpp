@@ -1,6 +1,7 @@
 #include "install/mProducts.h"
 
 #include "platform/Conversions.h"
+#include "platform/FileInfo.h"
 #include "platform/Streams.h"
 #include "platform/TextCodec.h"
 #include "platform/WinePrefix.h"
@@ -27,20 +28,28 @@ std::string KeyOf(const std::string& line) {
 
 }  // namespace
 
-std::vector<std::string> ManifestLines(const std::string& bytes) {
+std::string ManifestFileText(const std::string& bytes) {
     const std::string mark = bytes.substr(0, 2);
-    if (mark == "\xFF\xFE") return SplitTextLines(Utf16ToUtf8(Utf16Text(bytes, false)));
-    if (mark == "\xFE\xFF") return SplitTextLines(Utf16ToUtf8(Utf16Text(bytes, true)));
-    return SplitTextLines(bytes);
+    if (mark == "\xFF\xFE") return Utf16ToUtf8(Utf16Text(bytes, false));
+    if (mark == "\xFE\xFF") return Utf16ToUtf8(Utf16Text(bytes, true));
+    return bytes;
+}
+
+std::vector<std::string> ManifestLines(const std::string& bytes) {
+    return SplitTextLines(ManifestFileText(bytes));
 }
 
 TGameProducts ReadGameProducts(const std::string& gameFolder, const std::string& prefix) {
     TGameProducts products;
+    if (FileStatusOf(ResolveGamePath(gameFolder, prefix)).Kind == TFileStatus::TKind::Missing) {
+        products.State = psNoGameFolder;
+        return products;
+    }
     std::string bytes;
     if (!TryReadFileHead(ResolveGamePath(gameFolder + "\\System\\Manifest.ini", prefix), kMaxFileSize, bytes))
         return products;
     const std::vector<std::string> lines = ManifestLines(bytes);
-    if (lines.size() < 2 || KeyOf(lines[1]) != "MasterProduct") {
+    if (lines.size() < 2 || (KeyOf(lines[1]) != "MasterProduct" && KeyOf(lines[1]) != "Product")) {
         products.State = psNoMasterProduct;
         return products;
     }

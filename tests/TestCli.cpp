@@ -361,9 +361,12 @@ TEST_F(CliGames, ProductsListsTheManifestsGroups) {
     EXPECT_EQ(Cli({"products", "C:\\ut2004"}).out, "UT2004\nMy Mod\n");
     EXPECT_EQ(Cli({"products", FPrefix + "/drive_c/UT2004"}).out, "UT2004\nMy Mod\n");
 
+    SetProgramFolder(std::string(TARNWICK_SOURCE_DIR) + "/dist/");
     const TRun none = Cli({"products", FFolder / "no game"});
-    EXPECT_EQ(none.status, 0);
-    EXPECT_EQ(none.out + none.err, "");
+    SetProgramFolder("");
+    EXPECT_EQ(none.status, 1);
+    EXPECT_EQ(none.out, "");
+    EXPECT_EQ(none.err, "tarnwick-cli: The game folder " + FFolder / "no game" + " does not exist.\n");
 
     WriteBytes(manifest, "MasterProduct=UT2004\r\n[Setup]\r\n");
     const TRun builtIn = Cli({"products", "C:\\UT2004"});

@@ -46,7 +46,13 @@ const ManifestCase kManifestCases[] = {
     {"[Setup]\nMasterProduct=GameOne\ngroup=MyMod\nGroup =MyMod\n Group=MyMod\nGroup=A=B\nGroup\nGroup=\n", psListed,
      {"A", "", ""}},
     {"[Setup]\rMasterProduct\rGroup=Last", psListed, {"Last"}},
+    // A server's manifest, after the setup program installed a product.
+    {"[Setup]\r\nProduct=UnrealTournament\r\nIsMasterProduct=True\r\nGroup=SetupGroup\r\nGroup=GameGroup\r\n"
+     "Group=DEMutators\r\nMasterProduct=DEMutators\r\n\r\n[GameGroup]\r\nGroup=GameDEGroup\r\n",
+     psListed,
+     {"SetupGroup", "GameGroup", "DEMutators", "GameDEGroup"}},
     {"MasterProduct=GameOne\r\n[Setup]\r\nGroup=MyMod\r\n", psNoMasterProduct, {}},
+    {"[Setup]\r\nproduct=GameOne\r\nGroup=MyMod\r\n", psNoMasterProduct, {}},
     {"[Setup]\r\nmasterproduct=GameOne\r\nGroup=MyMod\r\n", psNoMasterProduct, {}},
     {"[Setup]\r\n", psNoMasterProduct, {}},
     {"", psNoMasterProduct, {}},
@@ -71,9 +77,12 @@ TEST_F(GameProducts, ReadUtf16ByItsByteOrderMark) {
 }
 
 TEST_F(GameProducts, NoManifestIsAnEmptyList) {
+    EXPECT_EQ(ReadGameProducts(FGame, "").State, psNoGameFolder);
+    fs::create_directories(FGame);
     EXPECT_EQ(ReadGameProducts(FGame, "").State, psNoManifest);
     fs::create_directories(FGame + "/System/Manifest.ini");
     EXPECT_EQ(ReadGameProducts(FGame, "").State, psNoManifest);
+    EXPECT_TRUE(ReadGameProducts(FGame, "").Captions.empty());
 }
 
 TEST_F(GameProducts, AnOverlongLineGivesNoProduct) {

@@ -1,6 +1,12 @@
 #include "platform/FileTransactionSystem.h"
 
+#include "platform/AtomicFile.h"
+#include "platform/AtomicFileNames.h"
+
+#include <algorithm>
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -13,25 +19,90 @@ std::string FolderOf(const std::string& path) {
     return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
 }
 
-// Locks a journal for as long as its handle is open; -1 with EBUSY when
-// another run holds it.
-int Locked(int handle) {
-    if (handle < 0 || ::flock(handle, LOCK_EX | LOCK_NB) == 0) return handle;
-    ::close(handle);
-    errno = EBUSY;
+// On a file system without locks a journal stays unlocked, and runs are
+// not kept apart there.
+bool LockedNow(int handle) {
+    return ::flock(handle, LOCK_EX | LOCK_NB) == 0 || errno != EWOULDBLOCK;
+}
+
+// A journal locked after it was opened may have been removed by the run
+// that held it, and another made in its place: only the file that still has
+// the name is the journal.
+bool StillNamed(const std::string& journal, const struct stat& opened) {
+    struct stat named {};
+    return ::lstat(journal.c_str(), &named) == 0 && named.st_dev == opened.st_dev && named.st_ino == opened.st_ino;
+}
+
+int Fail(int handle, TJournalState& state, TJournalState why) {
+    const int error = errno;
+    if (handle >= 0) ::close(handle);
+    errno = error;
+    state = why;
     return -1;
+}
+
+// Opens a journal that is there already; -1 with ENOENT when none is.
+int OpenExisting(const std::string& journal, TJournalState& state) {
+    const int handle = ::open(journal.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (handle < 0) {
+        const bool notAFile = errno == ELOOP || errno == EISDIR || errno == ENXIO;
+        return Fail(handle, state, notAFile ? TJournalState::NotAFile : TJournalState::Failed);
+    }
+    struct stat opened {};
+    if (::fstat(handle, &opened) != 0) return Fail(handle, state, TJournalState::Failed);
+    if (!S_ISREG(opened.st_mode)) return Fail(handle, state, TJournalState::NotAFile);
+    if (!LockedNow(handle)) return Fail(handle, state, TJournalState::Busy);
+    if (!StillNamed(journal, opened)) {
+        errno = ENOENT;
+        return Fail(handle, state, TJournalState::Failed);
+    }
+    state = TJournalState::Existing;
+    return handle;
+}
+
+// A new journal, locked under a temporary name and then linked to its own,
+// so that no other run ever sees it unlocked. Where the file system has no
+// hard links it is created under its name and locked at once. EAGAIN when
+// another run's sweep of stale temporaries took the temporary first.
+int CreateLocked(const std::string& journal, TJournalState& state) {
+    const std::string temporary = TemporaryName(FolderOf(journal) + "/", CurrentProcessId());
+    const int handle = ::open(temporary.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (handle < 0) return Fail(handle, state, TJournalState::Failed);
+    if (!LockedNow(handle)) {
+        errno = EAGAIN;
+        return Fail(handle, state, TJournalState::Failed);
+    }
+    const bool linked = ::link(temporary.c_str(), journal.c_str()) == 0;
+    const int error = linked || errno != ENOENT ? errno : EAGAIN;
+    ::unlink(temporary.c_str());
+    if (linked) {
+        // A run killed between the temporary's creation and its link left one.
+        RemoveStaleTemporaries(FolderOf(journal));
+        state = TJournalState::Created;
+        return handle;
+    }
+    ::close(handle);
+    errno = error;
+    if (error != EPERM && error != EOPNOTSUPP) return Fail(-1, state, TJournalState::Failed);
+    const int direct = ::open(journal.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (direct < 0) return Fail(direct, state, TJournalState::Failed);
+    LockedNow(direct);
+    state = TJournalState::Created;
+    return direct;
 }
 
 }  // namespace
 
-int CreateLockedJournal(const std::string& journal) {
-    const int handle = ::open(journal.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (handle < 0 && errno == EEXIST) errno = EBUSY;
-    return Locked(handle);
-}
-
-int OpenLockedJournal(const std::string& journal) {
-    return Locked(::open(journal.c_str(), O_RDONLY | O_CLOEXEC));
+int OpenRunJournal(const std::string& journal, TJournalState& state) {
+    // A journal can change hands between the looks; a few more settle it.
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        const int existing = OpenExisting(journal, state);
+        if (existing >= 0 || state != TJournalState::Failed || errno != ENOENT) return existing;
+        const int created = CreateLocked(journal, state);
+        if (created >= 0 || (errno != EEXIST && errno != EAGAIN)) return created;
+    }
+    state = TJournalState::Busy;
+    return -1;
 }
 
 int CreateNewFile(const std::string& path) {
@@ -52,12 +123,21 @@ bool WriteToFile(int handle, const void* bytes, size_t count) {
     return true;
 }
 
-std::string ReadWholeFile(int handle) {
+std::string ReadFromStart(int handle, size_t limit) {
     std::string bytes;
-    char buffer[4096];
-    for (ssize_t got; (got = ::read(handle, buffer, sizeof buffer)) > 0;)
+    char buffer[65536];
+    while (bytes.size() < limit) {
+        const ssize_t got = ::pread(handle, buffer, std::min(sizeof buffer, limit - bytes.size()),
+                                    static_cast<off_t>(bytes.size()));
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) break;
         bytes.append(buffer, static_cast<size_t>(got));
+    }
     return bytes;
+}
+
+bool EmptyFile(int handle) {
+    return ::ftruncate(handle, 0) == 0 && ::lseek(handle, 0, SEEK_SET) == 0 && ::fsync(handle) == 0;
 }
 
 bool SyncFile(int handle) {
@@ -65,7 +145,7 @@ bool SyncFile(int handle) {
 }
 
 void CloseFile(int handle) {
-    ::close(handle);
+    if (handle >= 0) ::close(handle);
 }
 
 void KeepAttributesOf(const std::string& target, int handle) {
@@ -95,6 +175,11 @@ bool PathIsFolder(const std::string& path) {
 
 void RemoveEmptyFolder(const std::string& path) {
     ::rmdir(path.c_str());
+}
+
+std::string RealNativePath(const std::string& path) {
+    char resolved[PATH_MAX];
+    return ::realpath(path.c_str(), resolved) ? std::string(resolved) : std::string();
 }
 
 unsigned long CurrentProcessId() {

@@ -19,42 +19,39 @@ int Failed() {
     return kNoHandle;
 }
 
-// Locks the journal for as long as its handle is open (the lock ends with
-// the process, however it ends); -1 with EBUSY when another run holds it.
-// Windows' locks keep others from the bytes they cover, so the lock covers a
-// byte far past any journal's end: the journal itself stays readable.
-int Locked(HANDLE journal) {
-    if (journal == INVALID_HANDLE_VALUE) return Failed();
-    OVERLAPPED farPastTheEnd{};
-    farPastTheEnd.OffsetHigh = 0x7FFFFFFF;
-    if (::LockFileEx(journal, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &farPastTheEnd))
-        return ::HandleToLong(journal);
-    ::CloseHandle(journal);
-    errno = EBUSY;
-    return kNoHandle;
-}
-
-// The journal may be deleted while open: its run removes it before letting
-// go. Others may read it.
-HANDLE OpenJournal(const std::string& journal, DWORD disposition) {
-    return ::CreateFileW(Wide(journal).c_str(), GENERIC_READ | GENERIC_WRITE,
-                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, disposition,
-                         FILE_ATTRIBUTE_NORMAL, nullptr);
+bool ToStart(int handle) {
+    LARGE_INTEGER start{};
+    return ::SetFilePointerEx(AsHandle(handle), start, nullptr, FILE_BEGIN);
 }
 
 }  // namespace
 
-int CreateLockedJournal(const std::string& journal) {
-    const HANDLE handle = OpenJournal(journal, CREATE_NEW);
-    if (handle == INVALID_HANDLE_VALUE && ::GetLastError() == ERROR_FILE_EXISTS) {
-        errno = EBUSY;
+// Opening the journal is its lock: write access is shared with no one, so
+// a second run's open fails while the first one's handle lives, and the
+// system closes it however the process ends. Created and locked in one step,
+// a new journal is never seen unlocked. Others may read it, and it may be
+// deleted while open, as its run does before letting go.
+int OpenRunJournal(const std::string& journal, TJournalState& state) {
+    const DWORD attributes = ::GetFileAttributesW(Wide(journal).c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES &&
+        (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT))) {
+        state = TJournalState::NotAFile;
         return kNoHandle;
     }
-    return Locked(handle);
-}
-
-int OpenLockedJournal(const std::string& journal) {
-    return Locked(OpenJournal(journal, OPEN_EXISTING));
+    const HANDLE handle = ::CreateFileW(Wide(journal).c_str(), GENERIC_READ | GENERIC_WRITE,
+                                        FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, OPEN_ALWAYS,
+                                        FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        state = ::GetLastError() == ERROR_SHARING_VIOLATION ? TJournalState::Busy : TJournalState::Failed;
+        return Failed();
+    }
+    state = ::GetLastError() == ERROR_ALREADY_EXISTS ? TJournalState::Existing : TJournalState::Created;
+    if (::GetFileType(handle) != FILE_TYPE_DISK) {
+        ::CloseHandle(handle);
+        state = TJournalState::NotAFile;
+        return kNoHandle;
+    }
+    return ::HandleToLong(handle);
 }
 
 int CreateNewFile(const std::string& path) {
@@ -78,12 +75,24 @@ bool WriteToFile(int handle, const void* bytes, size_t count) {
     return true;
 }
 
-std::string ReadWholeFile(int handle) {
+std::string ReadFromStart(int handle, size_t limit) {
     std::string bytes;
-    char buffer[4096];
+    if (!ToStart(handle)) return bytes;
+    char buffer[65536];
     DWORD got = 0;
-    while (::ReadFile(AsHandle(handle), buffer, sizeof buffer, &got, nullptr) && got > 0) bytes.append(buffer, got);
+    while (bytes.size() < limit &&
+           ::ReadFile(AsHandle(handle), buffer, static_cast<DWORD>(std::min(sizeof buffer, limit - bytes.size())),
+                      &got, nullptr) &&
+           got > 0)
+        bytes.append(buffer, got);
+    ToStart(handle);
     return bytes;
+}
+
+bool EmptyFile(int handle) {
+    if (ToStart(handle) && ::SetEndOfFile(AsHandle(handle)) && ::FlushFileBuffers(AsHandle(handle))) return true;
+    errno = LastErrno();
+    return false;
 }
 
 bool SyncFile(int handle) {
@@ -132,6 +141,26 @@ bool PathIsFolder(const std::string& path) {
 
 void RemoveEmptyFolder(const std::string& path) {
     ::RemoveDirectoryW(Wide(path).c_str());
+}
+
+// The final path of what the path names, links and junctions followed, in
+// the drive form ("C:/Games/UT") or the share form ("//server/share/UT").
+std::string RealNativePath(const std::string& path) {
+    const HANDLE handle = ::CreateFileW(Wide(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                        nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) return {};
+    std::wstring final(32768, L'\0');
+    const DWORD length = ::GetFinalPathNameByHandleW(handle, final.data(), static_cast<DWORD>(final.size()),
+                                                     FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+    ::CloseHandle(handle);
+    if (length == 0 || length >= final.size()) return {};
+    final.resize(length);
+    if (final.rfind(L"\\\\?\\UNC\\", 0) == 0)
+        final = L"\\\\" + final.substr(8);
+    else if (final.rfind(L"\\\\?\\", 0) == 0)
+        final = final.substr(4);
+    std::replace(final.begin(), final.end(), L'\\', L'/');
+    return Narrow(final);
 }
 
 unsigned long CurrentProcessId() {

@@ -10,6 +10,15 @@
 //   TARNWICK_FAULT_FSYNC        K: the Kth fsync or fdatasync fails
 //   TARNWICK_FAULT_RENAME       K: the Kth call that gives a file its name
 //                               (rename, renameat, renameat2, linkat) fails
+//   TARNWICK_FAULT_UNLINK       TEXT: removing a name that holds TEXT fails
+//   TARNWICK_FAULT_PAUSE        create:TEXT or close:TEXT: the first open that
+//                               creates a file whose path holds TEXT, or the
+//                               first close of a file opened by such a path,
+//                               waits once it is done, so that a test can run
+//                               another program at that moment
+//   TARNWICK_FAULT_PAUSE_FILE   the file that says so: the shim creates it
+//                               when it starts waiting and goes on when the
+//                               test removes it (or after 20 seconds)
 //
 // Only regular files are touched: the program's messages on standard error
 // still get out.
@@ -17,8 +26,10 @@
 #include <atomic>
 #include <cerrno>
 #include <climits>
+#include <cstdarg>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -71,9 +82,87 @@ bool NthCallFails(std::atomic<long long>& calls, const char* setting) {
     return true;
 }
 
+bool Holds(const char* path, const char* text) {
+    return path && text && *text && std::strstr(path, text);
+}
+
+// The pause's moment ("create" or "close") and the text its path holds;
+// false when no pause is asked for.
+bool PauseSetting(const char* moment, const char*& text) {
+    const char* setting = std::getenv("TARNWICK_FAULT_PAUSE");
+    const size_t length = std::strlen(moment);
+    if (!setting || std::strncmp(setting, moment, length) != 0 || setting[length] != ':') return false;
+    text = setting + length + 1;
+    return true;
+}
+
+std::atomic<bool> paused{false};
+std::atomic<int> closingPauses{-1};  // the descriptor whose close waits
+
+void Pause() {
+    if (paused.exchange(true)) return;
+    const char* file = std::getenv("TARNWICK_FAULT_PAUSE_FILE");
+    if (!file) return;
+    static const auto open = Next<int (*)(const char*, int, ...)>("open");
+    static const auto close = Next<int (*)(int)>("close");
+    close(open(file, O_WRONLY | O_CREAT | O_CLOEXEC, 0600));
+    const timespec step{0, 10 * 1000 * 1000};
+    for (int waited = 0; waited < 2000 && ::access(file, F_OK) == 0; ++waited) ::nanosleep(&step, nullptr);
+}
+
+// What an open of `path` that gave `handle` means for the pause.
+int AfterOpen(const char* path, int flags, int handle) {
+    const char* text = nullptr;
+    if (handle < 0 || paused) return handle;
+    if ((flags & O_CREAT) && PauseSetting("create", text) && Holds(path, text)) Pause();
+    if (PauseSetting("close", text) && Holds(path, text)) closingPauses = handle;
+    return handle;
+}
+
+bool UnlinkFails(const char* path) {
+    if (!Holds(path, std::getenv("TARNWICK_FAULT_UNLINK"))) return false;
+    errno = FaultError();
+    return true;
+}
+
 }  // namespace
 
 extern "C" {
+
+int open(const char* path, int flags, ...) {
+    static const auto next = Next<int (*)(const char*, int, ...)>("open");
+    va_list arguments;
+    va_start(arguments, flags);
+    const mode_t mode = (flags & (O_CREAT | O_TMPFILE)) ? va_arg(arguments, mode_t) : 0;
+    va_end(arguments);
+    return AfterOpen(path, flags, next(path, flags, mode));
+}
+
+int openat(int folder, const char* path, int flags, ...) {
+    static const auto next = Next<int (*)(int, const char*, int, ...)>("openat");
+    va_list arguments;
+    va_start(arguments, flags);
+    const mode_t mode = (flags & (O_CREAT | O_TMPFILE)) ? va_arg(arguments, mode_t) : 0;
+    va_end(arguments);
+    return AfterOpen(path, flags, next(folder, path, flags, mode));
+}
+
+int close(int handle) {
+    static const auto next = Next<int (*)(int)>("close");
+    int expected = handle;
+    if (handle >= 0 && closingPauses.compare_exchange_strong(expected, -1)) Pause();
+    return next(handle);
+}
+
+int unlink(const char* path) {
+    static const auto next = Next<int (*)(const char*)>("unlink");
+    return UnlinkFails(path) ? -1 : next(path);
+}
+
+int unlinkat(int folder, const char* path, int flags) {
+    static const auto next = Next<int (*)(int, const char*, int)>("unlinkat");
+    return UnlinkFails(path) ? -1 : next(folder, path, flags);
+}
 
 ssize_t write(int handle, const void* buffer, size_t count) {
     static const auto next = Next<ssize_t (*)(int, const void*, size_t)>("write");

@@ -37,6 +37,7 @@ struct TFault {
     std::string Setting;  // the shim's variable, empty for none
     long long Value = 0;
     std::string Error = "ENOSPC";
+    std::vector<std::string> Environment = {};  // further settings of the shim, NAME=VALUE
 };
 
 std::string Described(const TFault& fault) {
@@ -58,6 +59,7 @@ pid_t Start(const std::vector<std::string>& command, const TFault& fault, int er
         environment.push_back(fault.Setting + "=" + std::to_string(fault.Value));
         environment.push_back("TARNWICK_FAULT_ERROR=" + fault.Error);
     }
+    environment.insert(environment.end(), fault.Environment.begin(), fault.Environment.end());
     std::vector<char*> arguments, variables;
     for (const std::string& argument : command) arguments.push_back(const_cast<char*>(argument.c_str()));
     for (const std::string& variable : environment) variables.push_back(const_cast<char*>(variable.c_str()));
@@ -420,6 +422,94 @@ TEST(KilledExtraction, LeavesEveryFileOldOrNew) {
     const TOutcome after = RunProgram(command, {});
     targets.Check(after, "run after the killed ones");
     targets.CheckNoStrayFiles(dest, false);
+}
+
+// A server's game folder and the native installations of two products
+// into it, through the command-line tool.
+class NativeRuns : public ::testing::Test {
+protected:
+    void SetUp() override {
+        for (const char* product : {"First", "Second"}) {
+            TUmodWriter writer;
+            writer.Add("System\\Manifest.ini",
+                       "[Setup]\r\nProduct=" + std::string(product) + "\r\nGroup=Files\r\n\r\n[Files]\r\n"
+                       "File=(Src=System\\" + product + ".u)\r\n"
+                       "AddIni=UnrealTournament.ini,Engine.GameEngine.ServerPackages=" + product + "\r\n");
+            writer.Add("System\\" + std::string(product) + ".u", product);
+            writer.Save(Archive(product));
+        }
+        MakeGame();
+    }
+    void MakeGame() {
+        fs::remove_all(FGame);
+        fs::create_directories(FGame + "/System");
+        WriteBytes(FGame + "/System/Manifest.ini",
+                   "[Setup]\r\nProduct=UnrealTournament\r\nVersion=436\r\nIsMasterProduct=True\r\n"
+                   "Group=GameGroup\r\n\r\n[GameGroup]\r\nFile=(Src=System\\Engine.u,Size=6)\r\n\r\n");
+        WriteBytes(FGame + "/System/UnrealTournament.ini", "[Engine.GameEngine]\r\nServerPackages=Botpack\r\n");
+        WriteBytes(FGame + "/System/Engine.u", "engine");
+    }
+    std::string Archive(const std::string& product) const { return FFolder / (product + ".umod"); }
+    std::vector<std::string> Install(const std::string& product) const {
+        return {kCli, "install", Archive(product), FGame, "--native"};
+    }
+    std::string Manifest() const { return ReadBytes(FGame + "/System/Manifest.ini"); }
+
+    TTestFolder FFolder;
+    const std::string FGame = FFolder / "UT";
+    const std::string FPaused = FFolder / "paused";
+};
+
+// The first run waits at one of the two moments when another once could
+// slip in: after it read the game's manifest, and after it created its
+// journal. The second run meanwhile is either refused as one under way, or
+// comes before the first as a whole; no product's record is ever lost.
+TEST_F(NativeRuns, TwoAtOnceNeverLoseARecord) {
+    for (const char* moment : {"close:Manifest.ini", "create:.tarnwick-"}) {
+        MakeGame();
+        int pipeEnds[2];
+        ASSERT_EQ(::pipe2(pipeEnds, O_CLOEXEC), 0);
+        TFault pause;
+        pause.Environment = {std::string("TARNWICK_FAULT_PAUSE=") + moment, "TARNWICK_FAULT_PAUSE_FILE=" + FPaused};
+        const pid_t first = Start(Install("First"), pause, pipeEnds[1], "");
+        ::close(pipeEnds[1]);
+        for (int waited = 0; waited < 1000 && !PathExists(FPaused); ++waited)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        ASSERT_TRUE(PathExists(FPaused)) << moment;
+        const TOutcome second = RunProgram(Install("Second"), {});
+        fs::remove(FPaused);
+        const TOutcome firstOutcome = Finish(first, pipeEnds[0]);
+        SCOPED_TRACE(std::string(moment) + "\nfirst: " + firstOutcome.Err + "\nsecond: " + second.Err);
+        EXPECT_TRUE(firstOutcome.Status == 0 || second.Status == 0);
+        for (const auto& [product, outcome] : {std::pair{"First", firstOutcome}, std::pair{"Second", second}}) {
+            if (outcome.Status == 0) {
+                EXPECT_THAT(Manifest(), HasSubstr("Group=" + std::string(product) + "\r\n"));
+                EXPECT_THAT(Manifest(), HasSubstr("[" + std::string(product) + "]\r\n"));
+                EXPECT_THAT(ReadBytes(FGame + "/System/UnrealTournament.ini"),
+                            HasSubstr("ServerPackages=" + std::string(product)));
+            } else {
+                EXPECT_THAT(outcome.Err, HasSubstr("Another installation into this game is under way"));
+            }
+        }
+        EXPECT_FALSE(PathExists(FGame + "/System/.tarnwick-transaction"));
+    }
+}
+
+// A journal that cannot be removed at the end fails the run; emptied, it is
+// never carried out again, so that a file made later at a name it removed
+// stays.
+TEST_F(NativeRuns, AJournalThatCannotBeRemovedFailsTheRun) {
+    ASSERT_EQ(RunProgram(Install("First"), {}).Status, 0);
+    TFault unlink;
+    unlink.Environment = {"TARNWICK_FAULT_UNLINK=.tarnwick-transaction"};
+    const TOutcome removal = RunProgram({kCli, "uninstall", FGame, "First", "--native"}, unlink);
+    EXPECT_EQ(removal.Status, 1);
+    EXPECT_THAT(removal.Err, HasSubstr("Cannot delete file \"" + FGame + "/System/.tarnwick-transaction\""));
+    EXPECT_FALSE(PathExists(FGame + "/System/First.u"));
+    WriteBytes(FGame + "/System/First.u", "made later");
+    ASSERT_EQ(RunProgram(Install("Second"), {}).Status, 0);
+    EXPECT_EQ(ReadBytes(FGame + "/System/First.u"), "made later");
+    EXPECT_FALSE(PathExists(FGame + "/System/.tarnwick-transaction"));
 }
 
 }  // namespace

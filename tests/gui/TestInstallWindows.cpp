@@ -2,6 +2,7 @@
 #include "TestHelpers.h"
 #include "app/mFunctions.h"
 #include "app/mGraphics.h"
+#include "browser/fMain.h"
 #include "fixtures/FakeWine.h"
 #include "fixtures/UmodWriter.h"
 #include "install/fInstall.h"
@@ -13,6 +14,8 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QTest>
 #include <QTreeWidget>
@@ -310,6 +313,27 @@ TEST_F(NativeWindows, InstallAndRemoveWithoutASetupProgramAndSaySo) {
     EXPECT_EQ(removed.Text, "\"MyMod\" was removed.");
     EXPECT_FALSE(PathExists(FNative + "/System/MyMod.u"));
     EXPECT_FALSE(FDialog.isVisible());
+}
+
+TEST_F(NativeWindows, SpeakTheLanguageChosen) {
+    ProgramValues().Language = "German";
+    WriteArchive("500");
+    EXPECT_EQ(Install().Text, "Diese Installation benötigt „UnrealTournament“ in Version 500 oder neuer; das Spiel "
+                              "hat Version 469.");
+    WriteArchive("436");
+    EXPECT_EQ(Install().Text, "„MyMod“ wurde installiert.");
+}
+
+// Without a setup program, the uninstaller is the only way to remove what
+// the window installed: its command is on the Tools menu.
+TEST(MainWindowMenu, ShowsTheUninstallerTool) {
+    TfrmMain main;
+    QStringList shown;
+    for (const QAction* menu : main.menuBar()->actions())
+        if (menu->text() == "&Tools")
+            for (const QAction* item : menu->menu()->actions())
+                if (item->isVisible() && !item->isSeparator()) shown << item->text();
+    EXPECT_EQ(shown, QStringList({"&Install UMod", "&Uninstaller Tool"}));
 }
 
 TEST_F(NativeWindows, AnUnmetRequirementIsShownAndChangesNothing) {
