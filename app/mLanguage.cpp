@@ -15,11 +15,12 @@
 namespace {
 
 // The SomeStuff keys the table holds; 45 is the question before extracting
-// entries whose data overlap.
+// entries whose data overlap, 90 and 91 the title and prompt of the text
+// preview's folder picker.
 constexpr int kFirstTableKey = 8;
-constexpr int kLastTableKey = 45;
+constexpr int kLastTableKey = 91;
 bool IsTableKey(int key) {
-    return (key >= kFirstTableKey && key <= 22) || (key >= 25 && key <= kLastTableKey);
+    return (key >= kFirstTableKey && key <= 22) || (key >= 25 && key <= 45) || (key >= 90 && key <= kLastTableKey);
 }
 
 std::map<int, std::string>& SomeStuff() {
