@@ -74,7 +74,7 @@ TfrmPlayer::TfrmPlayer(QWidget* parent) : QDialog(parent) {
     FlatPanel1->setGeometry(8, 8, 305, 33);
     FlatPanel1->setStyleSheet("QFrame { background: white; border: 1px solid rgb(89, 135, 214); }");
     lblTime = new QLabel("00:00", FlatPanel1);
-    lblTime->setGeometry(16, 5, 42, 19);
+    lblTime->setGeometry(16, 5, kTimeWidth, kTimeHeight);
     lblTime->setFont(TahomaFont(16));
     lblTime->setStyleSheet("border: none; background: transparent;");
     lblTitle = new TElidedLabel(FlatPanel1);
@@ -102,12 +102,12 @@ TfrmPlayer::TfrmPlayer(QWidget* parent) : QDialog(parent) {
     Bevel1->setFrameStyle(QFrame::HLine | QFrame::Sunken);
     lblVol = new QLabel(this);
     TrackVol = new QSlider(Qt::Horizontal, this);
-    TrackVol->setGeometry(32, 59, 65, 20);
+    TrackVol->setGeometry(kTrackLeft, 59, 65, 20);
     TrackVol->setRange(0, 100);
     TrackVol->setValue(100);
     connect(TrackVol, &QSlider::valueChanged, this, &TfrmPlayer::TrackVolChanging);
     btnClose = new QPushButton(this);
-    btnClose->setGeometry(240, 56, 73, 25);
+    btnClose->setGeometry(kCloseRight - kCloseWidth, 56, kCloseWidth, 25);
     connect(btnClose, &QPushButton::clicked, this, &QDialog::reject);
     Timer1 = PlayerTimer(this, 250, &TfrmPlayer::Timer1Timer);
     Timer2 = PlayerTimer(this, 1000, &TfrmPlayer::Timer2Timer);

@@ -45,6 +45,9 @@ protected:
             .Add("Docs\\A.u", "a")
             .Add("Docs\\B.ogg", "b")
             .Add("Docs\\C.txt", "c")
+            .Add("Texts\\D.txt", "d")
+            .Add("Texts\\E.txt", "e")
+            .Add("Texts\\F.txt", "f")
             .Save(FFolder / "Pack.umod");
         WriteBytes(FFolder / "Tarnwick.ini",
                    "[Main]\r\nbNoManifest=False\r\nbLogFile=False\r\nHWndSize=800,600\r\nHWndPos=0,0\r\nStdExtract=False\r\n"
@@ -96,6 +99,18 @@ TEST_F(FileChoice, AFileChosenWithTheKeyboardSetsTheCommandsAsAClickDoes) {
         for (const auto& [key, modifiers] : choice.Keys) QTest::keyClick(FWindow.FileList, key, modifiers);
         EXPECT_EQ(FileCommands(), choice.Enabled);
     }
+}
+
+// The rows of another folder are new: none of them is chosen, whichever
+// row of the folder before was.
+TEST_F(FileChoice, AnotherFolderStartsWithNoFileChosen) {
+    ClickFolder("Docs");
+    for (const Qt::Key key : {Qt::Key_Down, Qt::Key_Down, Qt::Key_Down}) QTest::keyClick(FWindow.FileList, key);
+    ASSERT_EQ(FileCommands(), QStringList({"actExtract", "actPreview"}));
+    ClickFolder("Texts");
+    EXPECT_TRUE(FWindow.FileList->selectionModel()->selectedRows().isEmpty());
+    EXPECT_TRUE(FileCommands().isEmpty());
+    EXPECT_FALSE(FWindow.FirstSelectedItem());
 }
 
 TEST_F(FileChoice, TabLeavesTheFileList) {
