@@ -817,8 +817,7 @@ void TfrmMain::UpdateFileCommands() {
 
 // A row chosen with the keyboard is the same choice as a click on it.
 void TfrmMain::FollowFileSelection() {
-    SyncSelection();
-    const TListItem* first = FFiles.FirstSelected();
+    const TListItem* first = FirstSelectedRow();
     if (!first) {
         for (QAction* action : {actExtract, actPreview, actPlayPreview}) action->setEnabled(false);
         return;
@@ -832,6 +831,16 @@ void TfrmMain::FollowFileSelection() {
                                             "mod", "mo3", "s3m", "it",  "mtm", "xm"};
     actPlayPreview->setEnabled(std::find(std::begin(musicExts), std::end(musicExts), extension) !=
                                std::end(musicExts));
+}
+
+// From the selection's ranges: a step through a folder of many files with
+// the arrow keys costs no walk through all of its rows.
+const TListItem* TfrmMain::FirstSelectedRow() const {
+    int first = -1;
+    for (const QItemSelectionRange& range : FileList->selectionModel()->selection())
+        if (first < 0 || range.top() < first) first = range.top();
+    return first >= 0 && static_cast<size_t>(first) < FFiles.Items.size() ? &FFiles.Items[static_cast<size_t>(first)]
+                                                                          : nullptr;
 }
 
 std::optional<TListItem> TfrmMain::FirstSelectedItem() const {

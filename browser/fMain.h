@@ -145,6 +145,7 @@ private:
     void FileListContextPopup(const QPoint& position);
     // The command states from the file list's first selected item.
     void FollowFileSelection();
+    const TListItem* FirstSelectedRow() const;
     void ListCurrentFolder();
     void AdjustLayout();
     QRect NormalBounds() const;
