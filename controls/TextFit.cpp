@@ -37,7 +37,8 @@ int TextWidthNeeded(const QWidget& control) {
     if (const auto* tool = qobject_cast<const QToolButton*>(&control)) {
         // A tool button shows its text only beside its icon or without one.
         const bool iconOnly = !tool->icon().isNull() && tool->toolButtonStyle() == Qt::ToolButtonIconOnly;
-        return tool->text().isEmpty() || iconOnly ? 0 : ButtonWidthNeeded(*tool, tool->toolButtonStyle() != Qt::ToolButtonTextOnly);
+        if (tool->text().isEmpty() || iconOnly) return 0;
+        return ButtonWidthNeeded(*tool, tool->toolButtonStyle() != Qt::ToolButtonTextOnly);
     }
     return 0;
 }

@@ -35,7 +35,8 @@ std::string SampleTheme() {
     const int plucked = writer.AddSample(pluck, 64, false);
     const int held = writer.AddSample(sine, 20, true);
     // Amiga periods of C, Am, F and G: 428 is C-2, 856 C-1, 214 C-3.
-    const int arpeggios[4][4] = {{428, 339, 285, 339}, {428, 339, 254, 339}, {320, 254, 214, 254}, {285, 226, 190, 226}};
+    const int arpeggios[4][4] = {
+        {428, 339, 285, 339}, {428, 339, 254, 339}, {320, 254, 214, 254}, {285, 226, 190, 226}};
     const int basses[4] = {856, 508, 640, 570};
     const int chords[4][2] = {{339, 285}, {339, 254}, {254, 214}, {226, 190}};
     for (int chord = 0; chord < 4; ++chord) {

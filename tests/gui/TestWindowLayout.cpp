@@ -20,11 +20,10 @@
 #include "viewers/fPreview.h"
 #include "viewers/fUModInfo.h"
 
-#include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
-#include <QLabel>
 #include <QDialog>
+#include <QLabel>
 #include <QPushButton>
 #include <QSlider>
 #include <QTabWidget>
@@ -82,6 +81,13 @@ protected:
     TWindows FWindows{};
 };
 
+// A control by its name, else its class, with its text.
+QString Named(const QWidget& control) {
+    const QString name = control.objectName().isEmpty() ? control.metaObject()->className() : control.objectName();
+    const QString text = control.property("text").toString();
+    return text.isEmpty() ? name : name + " \"" + text + "\"";
+}
+
 // The controls of a window itself, not of the dialogs it owns.
 QList<QWidget*> ControlsOf(const QWidget& window) {
     QList<QWidget*> controls = window.findChildren<QWidget*>();
@@ -101,10 +107,8 @@ TEST_F(WindowLayout, EveryTextFitsItsControlInEveryLanguage) {
                 const int needed = TextWidthNeeded(*control);
                 if (needed == 0) continue;
                 ++measured;
-                const QString text = control->property("text").toString();
-                EXPECT_GE(control->width(), needed)
-                    << language << " " << window->objectName().toStdString() << "/"
-                    << control->metaObject()->className() << " \"" << text.toStdString() << "\"";
+                EXPECT_GE(control->width(), needed) << language << " " << window->objectName().toStdString() << "/"
+                                                    << Named(*control).toStdString();
             }
             EXPECT_GT(measured, 0) << window->objectName().toStdString();
             Close(*window);
@@ -179,12 +183,6 @@ bool ReadsAfter(const QRect& last, const QRect& next) {
     return lowerRow || (sameRow && next.left() > last.center().x());
 }
 
-QString Named(const QWidget& control) {
-    const QString name = control.objectName().isEmpty() ? control.metaObject()->className() : control.objectName();
-    const QString text = control.property("text").toString();
-    return text.isEmpty() ? name : name + " \"" + text + "\"";
-}
-
 TEST_F(WindowLayout, TabGoesThroughEveryWindowInReadingOrderAndLeavesLists) {
     ProgramValues().Language = "English";
     ApplyLanguage("English", false);
@@ -197,7 +195,8 @@ TEST_F(WindowLayout, TabGoesThroughEveryWindowInReadingOrderAndLeavesLists) {
                 << " before " << Named(*chain[i]).toStdString();
         for (const QWidget* control : ControlsOf(*window)) {
             const auto* list = qobject_cast<const QAbstractItemView*>(control);
-            EXPECT_TRUE(!list || !list->tabKeyNavigation()) << window->objectName().toStdString() << " " << Named(*control).toStdString();
+            EXPECT_TRUE(!list || !list->tabKeyNavigation())
+                << window->objectName().toStdString() << " " << Named(*control).toStdString();
         }
         Close(*window);
     }

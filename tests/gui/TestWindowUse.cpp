@@ -28,11 +28,9 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <filesystem>
-#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 namespace fs = std::filesystem;
-using ::testing::ElementsAreArray;
 
 namespace {
 
@@ -50,8 +48,8 @@ protected:
             .Add("Texts\\F.txt", "f")
             .Save(FFolder / "Pack.umod");
         WriteBytes(FFolder / "Tarnwick.ini",
-                   "[Main]\r\nbNoManifest=False\r\nbLogFile=False\r\nHWndSize=800,600\r\nHWndPos=0,0\r\nStdExtract=False\r\n"
-                   "Shell=False\r\n[ViewableFiles]\r\nNumFileExt=1\r\nFileExt0=txt\r\n");
+                   "[Main]\r\nbNoManifest=False\r\nbLogFile=False\r\nHWndSize=800,600\r\nHWndPos=0,0\r\n"
+                   "StdExtract=False\r\nShell=False\r\n[ViewableFiles]\r\nNumFileExt=1\r\nFileExt0=txt\r\n");
         FWindow.show();
         ASSERT_TRUE(FWindow.OpenUMod(QString::fromStdString(FFolder / "Pack.umod")));
     }
@@ -130,7 +128,8 @@ TEST_F(FileChoice, TabLeavesTheFileList) {
 // A right click on the menu bar or the toolbar opens nothing, so the
 // toolbar cannot be hidden by accident.
 TEST_F(FileChoice, TheBarsHaveNoContextMenu) {
-    for (QWidget* bar : {static_cast<QWidget*>(FWindow.menuBar()), static_cast<QWidget*>(FWindow.findChild<QToolBar*>())}) {
+    const std::vector<QWidget*> bars = {FWindow.menuBar(), FWindow.findChild<QToolBar*>()};
+    for (QWidget* bar : bars) {
         ASSERT_NE(bar, nullptr);
         const QPoint at(bar->width() - 5, bar->height() / 2);
         QContextMenuEvent request(QContextMenuEvent::Mouse, at, bar->mapToGlobal(at));
