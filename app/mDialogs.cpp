@@ -7,7 +7,11 @@
 #include <QAbstractButton>
 #include <QDesktopServices>
 #include <QDialog>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QPointer>
+#include <QStandardPaths>
 #include <QUrl>
 
 namespace {
@@ -74,4 +78,28 @@ QMessageBox::StandardButton LangMessageDlg(const QString& message, TMsgDlgType k
 
 void LangErrorBox(int messageKey) {
     LangMessageDlg(Shown(LanguageText(messageKey)), mtError, QMessageBox::Ok, {Shown(LanguageText(28))});
+}
+
+QString FolderPickerStart(const QString& wanted) {
+    for (const QString& folder : {wanted, QStandardPaths::writableLocation(QStandardPaths::DesktopLocation)})
+        if (!folder.isEmpty() && QFileInfo(folder).isDir()) return folder;
+    return QDir::homePath();
+}
+
+QString ChooseFolder(QWidget* parent, const QString& title, const QString& prompt, const QString& start) {
+    QFileDialog dialog(parent, title, FolderPickerStart(start));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly);
+    if (!prompt.isEmpty()) dialog.setLabelText(QFileDialog::LookIn, prompt);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return QString();
+    return dialog.selectedFiles().first();
+}
+
+void SetTabChain(std::initializer_list<QWidget*> controls) {
+    QWidget* previous = nullptr;
+    for (QWidget* control : controls) {
+        if (previous) QWidget::setTabOrder(previous, control);
+        previous = control;
+    }
 }

@@ -2,6 +2,7 @@
 
 #include <QMessageBox>
 #include <QStringList>
+#include <initializer_list>
 #include <string>
 
 class QWidget;
@@ -26,3 +27,17 @@ QMessageBox::StandardButton LangMessageDlg(const QString& message, TMsgDlgType k
 // An error box with one OK button captioned by SomeStuff key 28, showing the
 // text of a SomeStuff key.
 void LangErrorBox(int messageKey);
+
+// Where a folder picker opens: `wanted` when it is a folder, else the
+// desktop folder (XDG_DESKTOP_DIR of user-dirs.dirs) when it exists, else
+// the home folder. A picker opened in a folder that is missing could not
+// choose anything.
+QString FolderPickerStart(const QString& wanted);
+// Asks for a folder with a picker of the given title and prompt that opens
+// at FolderPickerStart(start); the chosen folder, or an empty text when the
+// user cancels.
+QString ChooseFolder(QWidget* parent, const QString& title, const QString& prompt, const QString& start);
+
+// Tab visits the controls in the given order, the order in which the window
+// is read: by rows from the top, each row from the left.
+void SetTabChain(std::initializer_list<QWidget*> controls);

@@ -15,9 +15,10 @@
 namespace {
 
 // The SomeStuff keys the table holds; 45 is the question before extracting
-// entries whose data overlap, 70 to 89 the messages about the settings.
+// entries whose data overlap, 70 to 89 the messages about the settings, 90
+// and 91 the title and prompt of the text preview's folder picker.
 constexpr int kFirstTableKey = 8;
-constexpr int kLastTableKey = 89;
+constexpr int kLastTableKey = 91;
 bool IsTableKey(int key) {
     return (key >= kFirstTableKey && key <= 22) || (key >= 25 && key <= 45) || (key >= 70 && key <= kLastTableKey);
 }

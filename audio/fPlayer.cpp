@@ -3,6 +3,7 @@
 #include "app/mErrors.h"
 #include "app/mGraphics.h"
 #include "audio/AudioObject.h"
+#include "controls/TextFit.h"
 #include "platform/Exception.h"
 #include "platform/Paths.h"
 #include "platform/TempFolder.h"
@@ -21,6 +22,17 @@
 #include <cstdio>
 
 namespace {
+
+// The places of the texts' controls, where their texts leave them room.
+constexpr int kTimeWidth = 42;
+constexpr int kTimeHeight = 19;
+constexpr int kTitleLeft = 64;
+constexpr int kTitleTop = 9;
+constexpr int kVolumeLeft = 8;
+constexpr int kTrackLeft = 32;
+constexpr int kCloseRight = 313;
+constexpr int kCloseWidth = 73;
+constexpr int kGap = 4;
 
 QProgressBar* Meter(QWidget* parent, int left, int top, int width, int height, Qt::Orientation orientation) {
     auto* bar = new QProgressBar(parent);
@@ -62,11 +74,10 @@ TfrmPlayer::TfrmPlayer(QWidget* parent) : QDialog(parent) {
     FlatPanel1->setGeometry(8, 8, 305, 33);
     FlatPanel1->setStyleSheet("QFrame { background: white; border: 1px solid rgb(89, 135, 214); }");
     lblTime = new QLabel("00:00", FlatPanel1);
-    lblTime->setGeometry(16, 5, 42, 19);
+    lblTime->setGeometry(16, 5, kTimeWidth, kTimeHeight);
     lblTime->setFont(TahomaFont(16));
     lblTime->setStyleSheet("border: none; background: transparent;");
-    lblTitle = new QLabel(FlatPanel1);
-    lblTitle->setGeometry(64, 9, 185, 14);
+    lblTitle = new TElidedLabel(FlatPanel1);
     lblTitle->setStyleSheet("border: none; background: transparent;");
     SpeedButton1 = new QToolButton(FlatPanel1);
     SpeedButton1->setGeometry(252, 6, 23, 22);
@@ -90,18 +101,18 @@ TfrmPlayer::TfrmPlayer(QWidget* parent) : QDialog(parent) {
     Bevel1->setGeometry(0, 49, 321, 1);
     Bevel1->setFrameStyle(QFrame::HLine | QFrame::Sunken);
     lblVol = new QLabel(this);
-    lblVol->setGeometry(8, 62, 24, 14);
     TrackVol = new QSlider(Qt::Horizontal, this);
-    TrackVol->setGeometry(32, 59, 65, 20);
+    TrackVol->setGeometry(kTrackLeft, 59, 65, 20);
     TrackVol->setRange(0, 100);
     TrackVol->setValue(100);
     connect(TrackVol, &QSlider::valueChanged, this, &TfrmPlayer::TrackVolChanging);
     btnClose = new QPushButton(this);
-    btnClose->setGeometry(240, 56, 73, 25);
+    btnClose->setGeometry(kCloseRight - kCloseWidth, 56, kCloseWidth, 25);
     connect(btnClose, &QPushButton::clicked, this, &QDialog::reject);
     Timer1 = PlayerTimer(this, 250, &TfrmPlayer::Timer1Timer);
     Timer2 = PlayerTimer(this, 1000, &TfrmPlayer::Timer2Timer);
     Timer3 = PlayerTimer(this, 33, &TfrmPlayer::Timer3Timer);
+    PlaceTexts();
 }
 
 TfrmPlayer::~TfrmPlayer() = default;
@@ -133,12 +144,12 @@ void TfrmPlayer::FormShow() {
     subject.Archive->ExtractFile(index, FPreviewFile);
     FlatProgressBar1->setValue(0);
     if (!FPlayerAudio) {
-        lblTitle->setText(QString::fromStdString(TitleOfFile(FPreviewFile)));
+        lblTitle->SetFullText(QString::fromStdString(TitleOfFile(FPreviewFile)));
         SetLength(FlatProgressBar1, 0);
         return;
     }
     FPlayerAudio->AddAndPlay(FPreviewFile);
-    lblTitle->setText(QString::fromStdString(FPlayerAudio->GetTitle(FPreviewFile)));
+    lblTitle->SetFullText(QString::fromStdString(FPlayerAudio->GetTitle(FPreviewFile)));
     SetLength(FlatProgressBar1, FPlayerAudio->LengthMs());
     FElapsedMinutes = 0;
     FElapsedSeconds = 0;
@@ -152,7 +163,7 @@ void TfrmPlayer::FormClose() {
     // A file still in use stays until TempFolder goes at exit.
     if (!FPreviewFile.empty()) std::remove(FPreviewFile.c_str());
     SetTimers(false);
-    lblTime->setText("00:00");
+    ShowTime("00:00");
 }
 
 void TfrmPlayer::SetTimers(bool running) {
@@ -164,8 +175,16 @@ void TfrmPlayer::SetTimers(bool running) {
     }
 }
 
+// A time of a hundred minutes or more takes room from the title.
+void TfrmPlayer::ShowTime(const QString& time) {
+    const QFontMetrics metrics = lblTime->fontMetrics();
+    const bool resized = metrics.horizontalAdvance(time) != metrics.horizontalAdvance(lblTime->text());
+    lblTime->setText(time);
+    if (resized) PlaceTexts();
+}
+
 void TfrmPlayer::ResetTime() {
-    lblTime->setText("00:00");
+    ShowTime("00:00");
     FElapsedMinutes = 0;
     FElapsedSeconds = 0;
 }
@@ -203,7 +222,7 @@ void TfrmPlayer::Timer2Timer() {
     } else {
         ++FElapsedSeconds;
     }
-    lblTime->setText(QString::asprintf("%02d:%02d", FElapsedMinutes, FElapsedSeconds));
+    ShowTime(QString::asprintf("%02d:%02d", FElapsedMinutes, FElapsedSeconds));
 }
 
 void TfrmPlayer::Timer3Timer() {
@@ -220,12 +239,33 @@ void TfrmPlayer::TrackVolChanging(int position) {
 }
 
 
+// The labels take the width of their texts in the language and font of the
+// day; the title takes what is left before the buttons and is cut with an
+// ellipsis when longer.
+void TfrmPlayer::PlaceTexts() {
+    const QSize time = lblTime->sizeHint();
+    lblTime->resize(std::max(kTimeWidth, time.width()), std::max(kTimeHeight, time.height()));
+    const int titleLeft = std::max(kTitleLeft, lblTime->geometry().right() + 1 + kGap);
+    lblTitle->setGeometry(titleLeft, kTitleTop, SpeedButton1->x() - kGap - titleLeft, lblTitle->sizeHint().height());
+    lblVol->resize(lblVol->sizeHint());
+    lblVol->move(kVolumeLeft, TrackVol->geometry().center().y() - lblVol->height() / 2);
+    TrackVol->move(std::max(kTrackLeft, lblVol->geometry().right() + 1 + kGap), TrackVol->y());
+    btnClose->setGeometry(kCloseRight - kCloseWidth, btnClose->y(), kCloseWidth, btnClose->height());
+    FitButtonToText(*btnClose);
+}
+
 TLanguageTargets TfrmPlayer::LanguageTargets() {
+    const auto placed = [this](auto set) {
+        return [this, set](const QString& t) {
+            set(t);
+            PlaceTexts();
+        };
+    };
     return {
         {"1", [this](const QString& t) { setWindowTitle(t); }},
-        {"2", [this](const QString& t) { btnClose->setText(t); }},
+        {"2", placed([this](const QString& t) { btnClose->setText(t); })},
         {"3", [this](const QString& t) { SpeedButton1->setToolTip(t); }},
         {"4", [this](const QString& t) { SpeedButton2->setToolTip(t); }},
-        {"5", [this](const QString& t) { lblVol->setText(t); }},
+        {"5", placed([this](const QString& t) { lblVol->setText(t); })},
     };
 }

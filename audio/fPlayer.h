@@ -2,6 +2,7 @@
 
 #include "app/mLanguageApply.h"
 #include "audio/mEngineTimers.h"
+#include "controls/ElidedLabel.h"
 
 #include <QDialog>
 #include <functional>
@@ -46,7 +47,7 @@ public:
     const std::string& PreviewFile() const { return FPreviewFile; }
 
     QLabel* lblTime;
-    QLabel* lblTitle;
+    TElidedLabel* lblTitle;
     QToolButton* SpeedButton1;
     QToolButton* SpeedButton2;
     QProgressBar* FlatProgressBar1;
@@ -73,7 +74,9 @@ protected:
 private:
     void FormShow();
     void FormClose();
+    void ShowTime(const QString& time);
     void ResetTime();
+    void PlaceTexts();
     void SetTimers(bool running);
 
     TSoundLibrary* FSoundLibrary = nullptr;

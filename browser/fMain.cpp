@@ -103,14 +103,15 @@ protected:
     }
 };
 
-// The file list reports every press and every release once the view has
-// handled it: a click on a row of a selection of several changes the
-// selection only when the button is let go.
+// The file list reports every press once the view has handled it, and
+// every change of its selection, whether made by the mouse or the keyboard
+// (a click on a row of a selection of several changes the selection only
+// when the button is let go).
 class TFileListView : public QTableWidget {
 public:
     using QTableWidget::QTableWidget;
     std::function<void()> OnMouseDown;
-    std::function<void()> OnMouseUp;
+    std::function<void()> OnSelectionChanged;
 
 protected:
     void mousePressEvent(QMouseEvent* event) override {
@@ -119,9 +120,9 @@ protected:
         QTableWidget::mousePressEvent(event);
         if (OnMouseDown) OnMouseDown();
     }
-    void mouseReleaseEvent(QMouseEvent* event) override {
-        QTableWidget::mouseReleaseEvent(event);
-        if (OnMouseUp) OnMouseUp();
+    void selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) override {
+        QTableWidget::selectionChanged(selected, deselected);
+        if (OnSelectionChanged) OnSelectionChanged();
     }
 };
 
@@ -218,6 +219,7 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent) {
     resize(640, 480);
     setMinimumSize(640, 480);
     setAcceptDrops(true);
+    SetTabChain({cmbDestFolder, btnBrowse, FolderTree, FileList});
 }
 
 
@@ -507,6 +509,7 @@ QWidget* TfrmMain::CreateFilePane() {
     FileList->setSelectionBehavior(QAbstractItemView::SelectRows);
     FileList->setSelectionMode(QAbstractItemView::ExtendedSelection);
     FileList->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    FileList->setTabKeyNavigation(false);  // Tab leaves the list; the arrows move in it
     FileList->setWordWrap(false);
     FileList->setIconSize(QSize(16, 16));
     FileList->setColumnWidth(1, 150);
@@ -515,7 +518,7 @@ QWidget* TfrmMain::CreateFilePane() {
     FileList->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
     FileList->setContextMenuPolicy(Qt::CustomContextMenu);
     list->OnMouseDown = [this] { Guarded([this] { UpdateFileCommands(); }); };
-    list->OnMouseUp = list->OnMouseDown;
+    list->OnSelectionChanged = [this] { Guarded([this] { FollowFileSelection(); }); };
     connect(FileList, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
         Guarded([&] { FileListContextPopup(FileList->viewport()->mapToGlobal(at)); });
     });
@@ -809,8 +812,12 @@ void TfrmMain::FileListContextPopup(const QPoint& position) {
 
 void TfrmMain::UpdateFileCommands() {
     SetPreviewItemsVisible(true);
-    SyncSelection();
-    const TListItem* first = FFiles.FirstSelected();
+    FollowFileSelection();
+}
+
+// A row chosen with the keyboard is the same choice as a click on it.
+void TfrmMain::FollowFileSelection() {
+    const TListItem* first = FirstSelectedRow();
     if (!first) {
         for (QAction* action : {actExtract, actPreview, actPlayPreview}) action->setEnabled(false);
         return;
@@ -824,6 +831,16 @@ void TfrmMain::UpdateFileCommands() {
                                             "mod", "mo3", "s3m", "it",  "mtm", "xm"};
     actPlayPreview->setEnabled(std::find(std::begin(musicExts), std::end(musicExts), extension) !=
                                std::end(musicExts));
+}
+
+// From the selection's ranges: a step through a folder of many files with
+// the arrow keys costs no walk through all of its rows.
+const TListItem* TfrmMain::FirstSelectedRow() const {
+    int first = -1;
+    for (const QItemSelectionRange& range : FileList->selectionModel()->selection())
+        if (first < 0 || range.top() < first) first = range.top();
+    return first >= 0 && static_cast<size_t>(first) < FFiles.Items.size() ? &FFiles.Items[static_cast<size_t>(first)]
+                                                                          : nullptr;
 }
 
 std::optional<TListItem> TfrmMain::FirstSelectedItem() const {
@@ -887,13 +904,8 @@ void TfrmMain::actOpenExecute() {
 }
 
 void TfrmMain::btnBrowseClick() {
-    QFileDialog dialog(this, FFolderDialogTitle, cmbDestFolder->currentText());
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setFileMode(QFileDialog::Directory);
-    dialog.setOption(QFileDialog::ShowDirsOnly);
-    dialog.setLabelText(QFileDialog::LookIn, FFolderDialogPrompt);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
-    ChooseDestination(dialog.selectedFiles().first());
+    const QString folder = ChooseFolder(this, FFolderDialogTitle, FFolderDialogPrompt, cmbDestFolder->currentText());
+    if (!folder.isEmpty()) ChooseDestination(folder);
 }
 
 void TfrmMain::ChooseDestination(const QString& folder) {

@@ -48,7 +48,8 @@ public:
     const std::vector<std::string_view>& GetEntryNames() const { return FEntryNames; }
     std::optional<TListItem> FirstSelectedItem() const;
 
-    // Sets the command states from the file list's first selected item.
+    // Offers the previews in the context menu again and sets the command
+    // states from the file list's first selected item.
     void UpdateFileCommands();
     // The entry the music preview plays: the first selected item's entry, or -1.
     int MusicEntryIndex() const;
@@ -110,6 +111,8 @@ signals:
     void AboutRequested();
 
 protected:
+    // The bars have no menu of their own: the toolbar stays.
+    QMenu* createPopupMenu() override { return nullptr; }
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -140,6 +143,9 @@ private:
     void FolderTreeMouseDown();
     void FolderTreeContextPopup(const QPoint& position);
     void FileListContextPopup(const QPoint& position);
+    // The command states from the file list's first selected item.
+    void FollowFileSelection();
+    const TListItem* FirstSelectedRow() const;
     void ListCurrentFolder();
     void AdjustLayout();
     QRect NormalBounds() const;

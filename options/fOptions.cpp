@@ -12,14 +12,12 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QFileDialog>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QShowEvent>
-#include <QStandardPaths>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -36,15 +34,16 @@ constexpr int kDefImage = 10;
 constexpr int kGameImage = 11;
 constexpr int kImageSize = 16;
 
-// A list that reports a press of any mouse button once the press has
-// changed its selection.
+// A list that reports a click of any mouse button once the click has
+// changed its selection: a click on the empty part of the list clears the
+// selection only when the button is let go.
 class TPickList : public QTreeWidget {
 public:
     TPickList(QWidget* parent, std::function<void()> mouseDown) : QTreeWidget(parent), FMouseDown(std::move(mouseDown)) {}
 
 protected:
-    void mousePressEvent(QMouseEvent* event) override {
-        QTreeWidget::mousePressEvent(event);
+    void mouseReleaseEvent(QMouseEvent* event) override {
+        QTreeWidget::mouseReleaseEvent(event);
         Guarded(FMouseDown);
     }
 
@@ -128,6 +127,9 @@ TfrmOptions::TfrmOptions(QWidget* parent) : QDialog(parent) {
     for (QPushButton* button : {Button1, Button2, btnApply}) buttons->addWidget(button);
     layout->addLayout(buttons);
     ConnectHandlers();
+    SetTabChain({Pages, ListView1, Edit1, Edit2, Button3, Button4, Button5, CheckBox3, chkLogFile, chkManifest,
+                 CheckBox2, Edit3, SpeedButton1, CheckBox4, ComboBox1, ListView2, txtGameName, txtGamePath,
+                 btnAddGamePath, Button10, btnAddGame, btnDelGame, btnGameDelAll, Button1, Button2, btnApply});
 }
 
 QWidget* TfrmOptions::CreateGeneralPage() {
@@ -522,14 +524,7 @@ void TfrmOptions::Button10Click() {
 }
 
 QString TfrmOptions::BrowseFolder(const QString& start) {
-    const QString folder = start.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::DesktopLocation) : start;
-    QFileDialog dialog(this, FFolderDialogTitle, folder);
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setFileMode(QFileDialog::Directory);
-    dialog.setOption(QFileDialog::ShowDirsOnly);
-    dialog.setLabelText(QFileDialog::LookIn, FFolderDialogPrompt);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return QString();
-    return dialog.selectedFiles().first();
+    return ChooseFolder(this, FFolderDialogTitle, FFolderDialogPrompt, start);
 }
 
 TOptionsSettings TfrmOptions::SettingsFromControls() const {

@@ -1,8 +1,13 @@
 // Writes the sample archive that `make run` opens: a small made-up mod with
-// both manifest files, a logo, text files and some binary entries.
+// both manifest files, a logo, text files, a music package and some binary
+// entries.
+#include "fixtures/ModWriter.h"
 #include "fixtures/UmodWriter.h"
+#include "fixtures/UmxWriter.h"
 
+#include <cmath>
 #include <iostream>
+#include <numbers>
 
 namespace {
 
@@ -13,6 +18,36 @@ std::string PatternBytes(size_t size, uint32_t seed) {
         byte = static_cast<char>(seed >> 16);
     }
     return bytes;
+}
+
+// A short tune for the music preview, as games ship music: a tracker module
+// in an Unreal music package. A plucked melody on the left and a bass on the
+// right over a quiet held chord, so that the level meters move, and apart.
+std::string SampleTheme() {
+    std::vector<std::int8_t> pluck(6000);
+    std::vector<std::int8_t> sine(32);
+    for (size_t i = 0; i < pluck.size(); ++i) {
+        const double wave = std::sin(2 * std::numbers::pi * double(i) / 32);
+        pluck[i] = static_cast<std::int8_t>(std::lround(120 * std::exp(-double(i) / 1500) * wave));
+        if (i < sine.size()) sine[i] = static_cast<std::int8_t>(std::lround(120 * wave));
+    }
+    TModWriter writer;
+    const int plucked = writer.AddSample(pluck, 64, false);
+    const int held = writer.AddSample(sine, 20, true);
+    // Amiga periods of C, Am, F and G: 428 is C-2, 856 C-1, 214 C-3.
+    const int arpeggios[4][4] = {
+        {428, 339, 285, 339}, {428, 339, 254, 339}, {320, 254, 214, 254}, {285, 226, 190, 226}};
+    const int basses[4] = {856, 508, 640, 570};
+    const int chords[4][2] = {{339, 285}, {339, 254}, {254, 214}, {226, 190}};
+    for (int chord = 0; chord < 4; ++chord) {
+        const int bar = chord * 16;
+        for (int step = 0; step < 8; ++step)
+            writer.SetNote(0, bar + step * 2, 0, {plucked, arpeggios[chord][step % 4], 0, 0});
+        for (int beat = 0; beat < 2; ++beat) writer.SetNote(0, bar + beat * 8, 1, {plucked, basses[chord], 0, 0});
+        writer.SetNote(0, bar, 2, {held, chords[chord][0], 0, 0});
+        writer.SetNote(0, bar, 3, {held, chords[chord][1], 0, 0});
+    }
+    return UmxPackage(writer.Build());
 }
 
 }  // namespace
@@ -38,6 +73,7 @@ int main(int argc, char** argv) {
                 "A made-up mod to try Tarnwick with. Its maps and packages are filler bytes.\r\n");
     archive.Add("Maps\\DM-Sample.unr", PatternBytes(48 * 1024, 1));
     archive.Add("Maps\\DM-SampleNight.unr", PatternBytes(52 * 1024, 2));
+    archive.Add("Music\\SampleTheme.umx", SampleTheme());
     archive.Add("System\\SamplePack.u", PatternBytes(20 * 1024, 3));
     archive.Add("System\\SamplePack.int",
                 "[Public]\r\nObject=(Name=SamplePack.SampleMutator,Class=Class,MetaClass=Engine.Mutator,"

@@ -13,13 +13,22 @@ program=$(mktemp -d)
 trap 'rm -rf "$program"' EXIT
 cp "$build/tarnwick" "$build/TarnwickRes32.dll" dist/Tarnwick.ini "$program/"
 cp -r dist/Languages dist/Help "$program/"
+# Two games, as Find Games or the user would have listed them.
+printf '%s\n' '' '[InstalledGames]' 'NumGames=2' \
+  'Game0=Unreal Tournament 2004|/home/player/Games/UT2004' \
+  'Game1=Unreal Tournament|/home/player/Games/UnrealTournament' >> "$program/Tarnwick.ini"
 
+# The player plays through the dummy sound driver, so that its time and
+# meters move without a sound card.
 shot() {
-  QT_QPA_PLATFORM=offscreen "$program/tarnwick" --screenshot "$@" --language English
+  QT_QPA_PLATFORM=offscreen SDL_AUDIODRIVER=dummy "$program/tarnwick" --screenshot "$@" --language English
 }
 
 mkdir -p docs
 shot main docs/main.png "$sample" --entry 'Help\ReadMe.txt'
 shot preview docs/preview.png "$sample" --entry 'System\Manifest.ini'
 shot info docs/info.png "$sample"
+shot player docs/player.png "$sample" --entry 'Music\SampleTheme.umx'
+shot options docs/options-general.png --page general
+shot options docs/options-games.png --page games
 echo "Pictures written to docs/."

@@ -1,17 +1,17 @@
 #include "viewers/fPreview.h"
 
+#include "app/mDialogs.h"
 #include "app/mErrors.h"
+#include "app/mLanguage.h"
 #include "controls/IniHighlighter.h"
 #include "controls/LineNumberEdit.h"
 
 #include <QCheckBox>
 #include <QElapsedTimer>
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QShowEvent>
-#include <QStandardPaths>
 #include <QTextCursor>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -153,14 +153,11 @@ void TfrmPreview::LoadPieces() {
     if (FLoaded >= FText.ShownLength()) FLoader->stop();
 }
 
+// The picker opens where the last save went.
 void TfrmPreview::Button1Click() {
-    if (FSaveFolder.isEmpty()) FSaveFolder = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
-    QFileDialog dialog(this, QString(), FSaveFolder);
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setFileMode(QFileDialog::Directory);
-    dialog.setOption(QFileDialog::ShowDirsOnly);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
-    FSaveFolder = dialog.selectedFiles().first();
+    const QString folder = ChooseFolder(this, Shown(LanguageText(90)), Shown(LanguageText(91)), FSaveFolder);
+    if (folder.isEmpty()) return;
+    FSaveFolder = folder;
     SaveTo(FSaveFolder.toStdString());
 }
 

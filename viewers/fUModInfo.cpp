@@ -73,6 +73,7 @@ TfrmUModInfo::TfrmUModInfo(TUModInfoSource source, QWidget* parent) : QDialog(pa
     ListView1->setSelectionBehavior(QAbstractItemView::SelectRows);
     ListView1->setSelectionMode(QAbstractItemView::SingleSelection);
     ListView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    ListView1->setTabKeyNavigation(false);  // Tab leaves the list; the arrows move in it
     ListView1->setWordWrap(false);
     frame->addWidget(ListView1);
     btnClose = new QPushButton(this);
