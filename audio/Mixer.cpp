@@ -33,26 +33,30 @@ void TMixer::SetKindVolumes(int music, int stream) {
     FStreamVolume.store(Fraction(stream), std::memory_order_relaxed);
 }
 
-void TMixer::Render(std::int16_t* out, std::size_t frames) {
+std::size_t TMixer::Render(std::int16_t* out, std::size_t frames) {
+    std::size_t sounding = 0;
     for (std::size_t done = 0; done < frames;) {
         const std::size_t block = std::min(kBlockFrames, frames - done);
-        RenderBlock(out + 2 * done, block);
+        sounding += RenderBlock(out + 2 * done, block);
         done += block;
     }
+    return sounding;
 }
 
-void TMixer::RenderBlock(std::int16_t* out, std::size_t frames) {
+std::size_t TMixer::RenderBlock(std::int16_t* out, std::size_t frames) {
     std::fill_n(FMix.begin(), 2 * frames, 0.0f);
+    std::size_t sounding = 0;
     {
         std::lock_guard guard(FLock);
         for (TMixerChannel* channel : FChannels) {
             if (channel == nullptr) continue;
             const float gain = channel->Kind() == TChannelKind::Music ? FMusicVolume.load(std::memory_order_relaxed)
                                                                       : FStreamVolume.load(std::memory_order_relaxed);
-            channel->MixInto(FMix.data(), frames, gain, FScratch.data(), FWork.data());
+            sounding = std::max(sounding, channel->MixInto(FMix.data(), frames, gain, FScratch.data(), FWork.data()));
         }
     }
     const float volume = FVolume.load(std::memory_order_relaxed);
     for (std::size_t i = 0; i < 2 * frames; ++i)
         out[i] = static_cast<std::int16_t>(std::clamp(std::lrint(FMix[i] * volume), -32768L, 32767L));
+    return sounding;
 }

@@ -51,8 +51,8 @@ void TMixerChannel::Finish() {
     FLevels.store(0, std::memory_order_release);
 }
 
-void TMixerChannel::MixInto(float* mix, std::size_t frames, float gain, std::int16_t* scratch, float* work) {
-    if (!Playing()) return;
+std::size_t TMixerChannel::MixInto(float* mix, std::size_t frames, float gain, std::int16_t* scratch, float* work) {
+    if (!Playing()) return 0;
     const std::size_t got = ReadSource(scratch, frames);
     for (std::size_t i = 0; i < 2 * got; ++i) work[i] = scratch[i];
     const std::size_t bands = FBandCount.load(std::memory_order_acquire);
@@ -66,7 +66,8 @@ void TMixerChannel::MixInto(float* mix, std::size_t frames, float gain, std::int
     FPosition.fetch_add(got, std::memory_order_acq_rel);
     if (got < frames && FSource->Ended()) {
         Finish();
-        return;
+        return got;
     }
     FLevels.store(PeakToLevel(peaks[0]) | (PeakToLevel(peaks[1]) << 16), std::memory_order_release);
+    return got;
 }
