@@ -3,6 +3,12 @@
 #include <algorithm>
 #include <cstdio>
 
+namespace {
+
+constexpr std::size_t kReadAheadBytes = 64 * 1024;
+
+}  // namespace
+
 TMpegSource::TMpegSource(std::unique_ptr<TMediaInput> input, TMpegDecoder decoder)
     : FInput(std::move(input)), FDecoder(std::move(decoder)) {}
 
@@ -29,7 +35,16 @@ bool TMpegSource::OpenDecoder() {
 
 ssize_t TMpegSource::ReadInput(void* self, void* buffer, size_t count) {
     auto* source = static_cast<TMpegSource*>(self);
-    const std::size_t got = source->FInput->ReadAt(source->FPosition, buffer, count);
+    std::vector<std::uint8_t>& ahead = source->FAhead;
+    const std::uint64_t position = source->FPosition;
+    if (position < source->FAheadStart || position + count > source->FAheadStart + ahead.size()) {
+        ahead.resize(std::max(count, kReadAheadBytes));
+        ahead.resize(source->FInput->ReadAt(position, ahead.data(), ahead.size()));
+        source->FAheadStart = position;
+    }
+    const auto offset = static_cast<std::size_t>(position - source->FAheadStart);
+    const std::size_t got = std::min(count, ahead.size() - offset);
+    std::copy_n(ahead.data() + offset, got, static_cast<std::uint8_t*>(buffer));
     source->FPosition += got;
     return static_cast<ssize_t>(got);
 }

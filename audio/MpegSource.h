@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <sys/types.h>
+#include <vector>
 
 // An MPEG audio file (MP1, MP2, MP3) decoded by libmpg123. Opening scans
 // every frame header, so the length is exact also for a VBR file without a
@@ -28,6 +29,10 @@ private:
 
     std::unique_ptr<TMediaInput> FInput;
     std::uint64_t FPosition = 0;
+    // The decoder reads a frame header, then its body: a few hundred bytes a
+    // call, which are served from bytes read ahead in larger pieces.
+    std::vector<std::uint8_t> FAhead;
+    std::uint64_t FAheadStart = 0;
     TMpegDecoder FDecoder;
     long FRate = 0;
     bool FDone = false;
