@@ -8,7 +8,7 @@
 struct soxr;
 
 // Brings 16-bit stereo frames of another sample rate to 44,100 Hz through
-// libsoxr at its high quality: the passband is flat to beyond 20 kHz, and
+// libsoxr at its high quality: the passband is flat to about 20 kHz, and
 // what a straight line between samples would fold back into the audible
 // range (images, aliases) stays far below the noise floor. Its filters keep
 // a short history, so frames come out a little after the frames that make
