@@ -55,16 +55,14 @@ std::string LineBreakOf(const std::string& text) {
     return text.find("\r\n") == npos && text.find('\n') != npos ? "\n" : "\r\n";
 }
 
-// A missing file reads as empty.
-std::string TextOfFile(const std::string& path) {
-    std::string text;
-    if (!TryReadFileBytes(ToNativePath(path), text)) text.clear();
-    return text;
-}
-
 }  // namespace
 
-TProfileFile::TProfileFile(std::string path) : TProfileFile(path, TextOfFile(path)) {}
+TProfileFile::TProfileFile(std::string path) : FPath(std::move(path)) {
+    std::string text;
+    if (!TryReadFileBytes(ToNativePath(FPath), text)) return;  // a missing file reads as empty
+    FLineBreak = LineBreakOf(text);
+    FLines = SplitTextLines(text);
+}
 
 TProfileFile::TProfileFile(std::string path, const std::string& text)
     : FPath(std::move(path)), FLines(SplitTextLines(text)), FLineBreak(LineBreakOf(text)) {}

@@ -14,11 +14,11 @@
 class TProfileFile {
 public:
     explicit TProfileFile(std::string path);
-    // The profile in `text`, as the file at `path` would give it when it held
-    // that text: for a file whose bytes its reader has decoded first.
-    TProfileFile(std::string path, const std::string& text);
 
     const std::string& Path() const { return FPath; }
+    // The profile in `text`, as the file at `path` would give it if it held
+    // that text: for a file whose bytes its reader decodes first.
+    TProfileFile(std::string path, const std::string& text);
     std::string ReadString(const std::string& section, const std::string& key,
                            const std::string& defaultValue = "") const;
     bool SectionExists(const std::string& section) const;
