@@ -17,10 +17,6 @@ constexpr std::size_t kHeaderTagBytes = 400;
 const char* const kPlayableExtensions[] = {".MP1", ".MP2", ".MP3", ".WAV", ".OGG", ".MOD",
                                            ".S3M", ".IT",  ".UMX", ".MO3", ".MTM", ".XM"};
 
-bool StartsWithText(const std::string& text, std::string_view prefix) {
-    return text.size() >= prefix.size() && SameTextAscii(std::string_view(text).substr(0, prefix.size()), prefix);
-}
-
 bool ContainsText(const std::string& text, const std::string& part) {
     return LowerAscii(text).find(LowerAscii(part)) != std::string::npos;
 }
@@ -115,7 +111,7 @@ void TAudioEngine::FreeChannel() {
 
 void TAudioEngine::Play(const std::string& fileName) {
     CurrentFile = fileName;
-    if (StartsWithText(fileName, "http://") || StartsWithText(fileName, "ftp://")) {
+    if (IsInternetAddress(fileName)) {
         PlayUrl(fileName);
         return;
     }
@@ -169,9 +165,7 @@ int TAudioEngine::LengthMs() {
 }
 
 void TAudioEngine::CheckEnd() {
-    const std::string& file = GetCurrentFile();
-    const bool address = ContainsText(file, "http://") || ContainsText(file, "ftp://");
-    if (PositionMs() >= LengthMs() - kEndMarginMs && State != esStopped && !address) {
+    if (PositionMs() >= LengthMs() - kEndMarginMs && State != esStopped && !IsInternetAddress(GetCurrentFile())) {
         Stop();
         State = esEnded;
     }
@@ -197,8 +191,7 @@ bool TAudioEngine::IsSupportedFile(const std::string& fileName) {
 }
 
 std::string TAudioEngine::GetTitle(const std::string& fileName) {
-    const std::string trimmed = TrimControls(fileName);
-    if (!StartsWithText(trimmed, "http:") && !StartsWithText(trimmed, "ftp:")) return TitleOfFile(fileName);
+    if (!IsInternetAddress(TrimControls(fileName))) return TitleOfFile(fileName);
     const TStreamTags tags = GetStreamTags(fileName == CurrentFile ? std::string() : fileName);
     return tags.Name.empty() ? "Unknown Host" : tags.Name + " " + tags.Url + " - " + tags.Title;
 }

@@ -1,12 +1,12 @@
 #include "audio/FileSource.h"
 
+#include "audio/MpegSource.h"
+
 #include <algorithm>
 
 namespace {
 
-constexpr std::uint64_t kOutputRate = 44100;
 constexpr std::size_t kBlockFrames = 1024;
-constexpr std::uint64_t kPhaseOne = std::uint64_t(1) << 32;
 
 }  // namespace
 
@@ -40,10 +40,11 @@ SF_VIRTUAL_IO TFileSource::VirtualIo() {
     return io;
 }
 
-std::unique_ptr<TFileSource> TFileSource::Open(std::unique_ptr<TMediaInput> input) {
+std::unique_ptr<TAudioSource> TFileSource::Open(std::unique_ptr<TMediaInput> input) {
     if (!input) return nullptr;
     std::unique_ptr<TFileSource> source(new TFileSource(std::move(input)));
     if (!source->OpenDecoder()) return nullptr;
+    if (source->IsMpeg()) return TMpegSource::Open(source->ReleaseInput());
     return source;
 }
 
@@ -52,67 +53,39 @@ bool TFileSource::OpenDecoder() {
     FFile = sf_open_virtual(&io, SFM_READ, &FInfo, this);
     if (FFile == nullptr) return false;
     if (FInfo.channels < 1 || FInfo.samplerate < 1 || FInfo.frames < 0) return false;
+    if (IsMpeg()) return true;
     // Decoders of floating-point data would otherwise wrap over-loud samples around.
     sf_command(FFile, SFC_SET_CLIPPING, nullptr, SF_TRUE);
-    const auto rate = static_cast<std::uint64_t>(FInfo.samplerate);
     const auto frames = static_cast<std::uint64_t>(FInfo.frames);
     // A length libsndfile cannot tell comes as a huge count; it is reported as unknown.
     const bool lengthKnown = frames < (std::uint64_t(1) << 40);
-    FLengthFrames = !lengthKnown ? 0 : rate == kOutputRate ? frames : (frames * kOutputRate + rate - 1) / rate;
-    FStep = (rate << 32) / kOutputRate;
     FBlock.resize(kBlockFrames * static_cast<std::size_t>(FInfo.channels));
-    return true;
+    return SetFormat(FInfo.samplerate, lengthKnown ? frames : 0);
 }
 
-std::size_t TFileSource::Read(std::int16_t* out, std::size_t frames) {
-    if (FEnded) return 0;
-    const std::size_t done = FInfo.samplerate == static_cast<int>(kOutputRate) ? ReadDirect(out, frames)
-                                                                             : ReadResampled(out, frames);
-    if (done < frames) FEnded = true;
-    return done;
+bool TFileSource::IsMpeg() const {
+    return (FInfo.format & SF_FORMAT_TYPEMASK) == SF_FORMAT_MPEG;
 }
 
-std::size_t TFileSource::DecodeBlock() {
-    FBlockUsed = 0;
-    FBlockFrames = static_cast<std::size_t>(sf_readf_short(FFile, FBlock.data(), kBlockFrames));
-    return FBlockFrames;
+std::unique_ptr<TMediaInput> TFileSource::ReleaseInput() {
+    sf_close(FFile);
+    FFile = nullptr;
+    return std::move(FInput);
 }
 
-bool TFileSource::NextInputFrame(std::int16_t frame[2]) {
-    if (FBlockUsed == FBlockFrames && DecodeBlock() == 0) return false;
-    const std::int16_t* in = FBlock.data() + FBlockUsed * static_cast<std::size_t>(FInfo.channels);
-    frame[0] = in[0];
-    frame[1] = FInfo.channels == 1 ? in[0] : in[1];
-    ++FBlockUsed;
-    return true;
-}
-
-std::size_t TFileSource::ReadDirect(std::int16_t* out, std::size_t frames) {
+std::size_t TFileSource::Decode(std::int16_t* out, std::size_t frames) {
+    const auto channels = static_cast<std::size_t>(FInfo.channels);
+    const std::size_t right = channels == 1 ? 0 : 1;
     std::size_t done = 0;
-    while (done < frames && NextInputFrame(out + 2 * done)) ++done;
-    return done;
-}
-
-std::size_t TFileSource::ReadResampled(std::int16_t* out, std::size_t frames) {
-    if (!FPrimed) {
-        if (!NextInputFrame(FPrevious)) return 0;
-        if (!NextInputFrame(FNext)) std::copy_n(FPrevious, 2, FNext);
-        FPrimed = true;
-    }
-    std::size_t done = 0;
-    for (; done < frames; ++done) {
-        while (FPhase >= kPhaseOne) {
-            std::copy_n(FNext, 2, FPrevious);
-            if (!NextInputFrame(FNext)) return done;
-            FPhase -= kPhaseOne;
+    while (done < frames) {
+        const auto want = static_cast<sf_count_t>(std::min(kBlockFrames, frames - done));
+        const auto got = static_cast<std::size_t>(std::max<sf_count_t>(sf_readf_short(FFile, FBlock.data(), want), 0));
+        for (std::size_t i = 0; i < got; ++i) {
+            out[2 * (done + i)] = FBlock[i * channels];
+            out[2 * (done + i) + 1] = FBlock[i * channels + right];
         }
-        const auto fraction = static_cast<std::int64_t>(FPhase);
-        for (int side = 0; side < 2; ++side) {
-            const std::int64_t a = FPrevious[side];
-            const std::int64_t b = FNext[side];
-            out[2 * done + side] = static_cast<std::int16_t>(a + (((b - a) * fraction) >> 32));
-        }
-        FPhase += FStep;
+        done += got;
+        if (got == 0) break;
     }
     return done;
 }

@@ -1,34 +1,31 @@
 #pragma once
 
-#include "audio/AudioSource.h"
 #include "audio/MediaInput.h"
+#include "audio/SampledSource.h"
 
 #include <memory>
 #include <sndfile.h>
 #include <vector>
 
-// A sampled file (WAV, OGG Vorbis, MP1/2/3) decoded through libsndfile and
-// brought to 44,100 Hz stereo: mono is doubled, of more channels the first
-// two are taken, and another rate is converted by linear interpolation
-// between neighbouring frames (cheap, and plenty for a preview; a file at
-// 44,100 Hz passes through unchanged).
-class TFileSource : public TAudioSource {
+// A sampled file (WAV, OGG Vorbis, and the other formats libsndfile reads)
+// brought to stereo: mono is doubled, of more channels the first two are
+// taken. MPEG audio that libsndfile recognises goes to libmpg123 instead,
+// since libsndfile only estimates its length.
+class TFileSource : public TSampledSource {
 public:
-    // Null when the bytes are no file libsndfile decodes.
-    static std::unique_ptr<TFileSource> Open(std::unique_ptr<TMediaInput> input);
+    // Null when the bytes are no file libsndfile or, for MPEG audio,
+    // libmpg123 decodes.
+    static std::unique_ptr<TAudioSource> Open(std::unique_ptr<TMediaInput> input);
     ~TFileSource() override;
 
-    std::size_t Read(std::int16_t* out, std::size_t frames) override;
-    bool Ended() const override { return FEnded; }
-    std::uint64_t LengthFrames() const override { return FLengthFrames; }
+protected:
+    std::size_t Decode(std::int16_t* out, std::size_t frames) override;
 
 private:
     explicit TFileSource(std::unique_ptr<TMediaInput> input);
     bool OpenDecoder();
-    std::size_t ReadDirect(std::int16_t* out, std::size_t frames);
-    std::size_t ReadResampled(std::int16_t* out, std::size_t frames);
-    bool NextInputFrame(std::int16_t frame[2]);
-    std::size_t DecodeBlock();
+    bool IsMpeg() const;
+    std::unique_ptr<TMediaInput> ReleaseInput();
 
     static SF_VIRTUAL_IO VirtualIo();
 
@@ -36,17 +33,5 @@ private:
     sf_count_t FInputPosition = 0;
     SNDFILE* FFile = nullptr;
     SF_INFO FInfo{};
-    std::uint64_t FLengthFrames = 0;
-    bool FEnded = false;
-
     std::vector<std::int16_t> FBlock;  // decoded frames, in the file's channel count
-    std::size_t FBlockFrames = 0;
-    std::size_t FBlockUsed = 0;
-
-    // Resampling: the output lies FPhase / 2^32 of the way from FPrevious to FNext.
-    std::uint64_t FStep = 0;
-    std::uint64_t FPhase = 0;
-    std::int16_t FPrevious[2] = {0, 0};
-    std::int16_t FNext[2] = {0, 0};
-    bool FPrimed = false;
 };

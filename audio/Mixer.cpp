@@ -9,6 +9,14 @@ float Fraction(int volume) {
     return static_cast<float>(std::clamp(volume, 0, 100)) / 100.0f;
 }
 
+// The nearest 16-bit sample, clipped: plain comparisons the compiler keeps
+// inline, where lrint would be a library call per sample. NaN fails the
+// first comparison and becomes the highest value.
+std::int16_t ToSample(float value) {
+    const float clipped = value < 32767.0f ? (value > -32768.0f ? value : -32768.0f) : 32767.0f;
+    return static_cast<std::int16_t>(clipped + std::copysign(0.5f, clipped));
+}
+
 }  // namespace
 
 bool TMixer::Add(TMixerChannel* channel) {
@@ -33,26 +41,29 @@ void TMixer::SetKindVolumes(int music, int stream) {
     FStreamVolume.store(Fraction(stream), std::memory_order_relaxed);
 }
 
-void TMixer::Render(std::int16_t* out, std::size_t frames) {
+std::size_t TMixer::Render(std::int16_t* out, std::size_t frames) {
+    std::size_t sounding = 0;
     for (std::size_t done = 0; done < frames;) {
         const std::size_t block = std::min(kBlockFrames, frames - done);
-        RenderBlock(out + 2 * done, block);
+        sounding += RenderBlock(out + 2 * done, block);
         done += block;
     }
+    return sounding;
 }
 
-void TMixer::RenderBlock(std::int16_t* out, std::size_t frames) {
+std::size_t TMixer::RenderBlock(std::int16_t* out, std::size_t frames) {
     std::fill_n(FMix.begin(), 2 * frames, 0.0f);
+    std::size_t sounding = 0;
     {
         std::lock_guard guard(FLock);
         for (TMixerChannel* channel : FChannels) {
             if (channel == nullptr) continue;
             const float gain = channel->Kind() == TChannelKind::Music ? FMusicVolume.load(std::memory_order_relaxed)
                                                                       : FStreamVolume.load(std::memory_order_relaxed);
-            channel->MixInto(FMix.data(), frames, gain, FScratch.data(), FWork.data());
+            sounding = std::max(sounding, channel->MixInto(FMix.data(), frames, gain, FScratch.data(), FWork.data()));
         }
     }
     const float volume = FVolume.load(std::memory_order_relaxed);
-    for (std::size_t i = 0; i < 2 * frames; ++i)
-        out[i] = static_cast<std::int16_t>(std::clamp(std::lrint(FMix[i] * volume), -32768L, 32767L));
+    for (std::size_t i = 0; i < 2 * frames; ++i) out[i] = ToSample(FMix[i] * volume);
+    return sounding;
 }

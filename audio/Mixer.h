@@ -24,11 +24,12 @@ public:
     void SetVolume(int volume);
     void SetKindVolumes(int music, int stream);
 
-    // Audio thread.
-    void Render(std::int16_t* out, std::size_t frames);
+    // Audio thread. Returns how many of the frames carry a channel's sound:
+    // the most any channel gave, the rest being silence.
+    std::size_t Render(std::int16_t* out, std::size_t frames);
 
 private:
-    void RenderBlock(std::int16_t* out, std::size_t frames);
+    std::size_t RenderBlock(std::int16_t* out, std::size_t frames);
 
     std::mutex FLock;
     std::array<TMixerChannel*, kMaxChannels> FChannels{};

@@ -35,9 +35,9 @@ public:
     TEqualizerBand* AddBand();
 
     // Audio thread: decodes up to `frames` frames, filters and scales them
-    // by `gain`, and adds them to `mix`. `scratch` and `work` hold `frames`
-    // frames each.
-    void MixInto(float* mix, std::size_t frames, float gain, std::int16_t* scratch, float* work);
+    // by `gain`, and adds them to `mix`; returns how many it added (none
+    // while stopped). `scratch` and `work` hold `frames` frames each.
+    std::size_t MixInto(float* mix, std::size_t frames, float gain, std::int16_t* scratch, float* work);
 
 private:
     std::size_t ReadSource(std::int16_t* scratch, std::size_t frames);

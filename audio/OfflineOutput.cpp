@@ -24,9 +24,8 @@ const char* TOfflineOutput::DeviceDescription(int device) {
     return device == 0 ? "Offline rendering" : nullptr;
 }
 
-void TOfflineOutput::Render(std::int16_t* out, std::size_t frames) {
-    if (FMixer != nullptr && FRunning)
-        FMixer->Render(out, frames);
-    else
-        std::fill_n(out, 2 * frames, std::int16_t(0));
+std::size_t TOfflineOutput::Render(std::int16_t* out, std::size_t frames) {
+    if (FMixer != nullptr && FRunning) return FMixer->Render(out, frames);
+    std::fill_n(out, 2 * frames, std::int16_t(0));
+    return 0;
 }

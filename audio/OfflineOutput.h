@@ -15,8 +15,9 @@ public:
     void SetRunning(bool running) override;
     const char* DeviceDescription(int device) override;
 
-    // Mixes `frames` frames into `out` (silence while closed or stopped).
-    void Render(std::int16_t* out, std::size_t frames);
+    // Mixes `frames` frames into `out` (silence while closed or stopped);
+    // returns how many carry a channel's sound, as the mixer counts them.
+    std::size_t Render(std::int16_t* out, std::size_t frames);
 
 private:
     TMixer* FMixer = nullptr;

@@ -14,12 +14,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bool StartsWithText(const std::string& text, std::string_view prefix) {
-    return text.size() >= prefix.size() && SameTextAscii(std::string_view(text).substr(0, prefix.size()), prefix);
-}
-
-bool IsAddress(const std::string& entry) {
-    return StartsWithText(entry, "http://") || StartsWithText(entry, "ftp://");
+bool StartsWithText(std::string_view text, std::string_view prefix) {
+    return text.size() >= prefix.size() && SameTextAscii(text.substr(0, prefix.size()), prefix);
 }
 
 std::string WithSlashes(std::string path) {
@@ -39,15 +35,48 @@ std::string FolderOf(const std::string& fileName) {
     return SlashedUtf8Path(full.parent_path());
 }
 
-// A missing file is no error (it reads as empty); anything but a regular
-// file, such as a pipe that would never end, is one.
-bool IsMissingOrRegular(const std::string& fileName) {
+std::u16string Utf16Units(std::string_view bytes, bool bigEndian) {
+    std::u16string units;
+    units.reserve(bytes.size() / 2);
+    for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
+        const auto high = static_cast<unsigned char>(bytes[bigEndian ? i : i + 1]);
+        const auto low = static_cast<unsigned char>(bytes[bigEndian ? i + 1 : i]);
+        units += static_cast<char16_t>(high << 8 | low);
+    }
+    return units;
+}
+
+// A playlist's text as UTF-8. Editors on Windows save playlists with a
+// byte-order mark: UTF-8's is dropped, UTF-16 in either byte order is
+// converted. Text without a mark stays as it is.
+std::string PlaylistText(const std::string& bytes) {
+    const std::string_view text(bytes);
+    if (text.starts_with("\xEF\xBB\xBF")) return bytes.substr(3);
+    if (text.starts_with("\xFF\xFE")) return Utf16ToUtf8(Utf16Units(text.substr(2), false));
+    if (text.starts_with("\xFE\xFF")) return Utf16ToUtf8(Utf16Units(text.substr(2), true));
+    return bytes;
+}
+
+// The decoded text of a playlist file of at most kMaxPlaylistBytes. A
+// missing file reads as empty when `missingIsEmpty`; anything but a regular
+// file, such as a pipe that would never end, cannot be read.
+bool ReadPlaylistText(const std::string& fileName, bool missingIsEmpty, std::string& text) {
+    text.clear();
     const TFileStatus status = FileStatusOf(fileName);
-    if (status.Kind != TFileStatus::TKind::Regular) return status.Kind == TFileStatus::TKind::Missing;
-    return status.Size <= TPlaylist::kMaxPlaylistBytes;
+    if (status.Kind == TFileStatus::TKind::Missing) return missingIsEmpty;
+    std::string bytes;
+    if (!TryReadFileHead(fileName, TPlaylist::kMaxPlaylistBytes + 1, bytes) ||
+        bytes.size() > TPlaylist::kMaxPlaylistBytes)
+        return false;
+    text = PlaylistText(bytes);
+    return true;
 }
 
 }  // namespace
+
+bool IsInternetAddress(std::string_view name) {
+    return StartsWithText(name, "http://") || StartsWithText(name, "https://") || StartsWithText(name, "ftp://");
+}
 
 std::string TitleOfFile(const std::string& name) {
     const std::string part = NamePart(name);
@@ -69,7 +98,7 @@ void TPlaylist::Add(const std::string& file, const std::string& title) {
 
 std::string TPlaylist::ResolvePath(const std::string& entry) {
     const std::string e = TrimControls(entry);
-    if (IsAddress(e)) return e;
+    if (IsInternetAddress(e)) return e;
     if (BasePath.empty() || BasePath.back() != '/') BasePath += '/';
     if (!e.empty() && e[0] == '/') return e;
     if (!e.empty() && e[0] == '\\' && (e.size() < 2 || e[1] != '\\')) return DriveRoot() + WithSlashes(e.substr(1));
@@ -102,8 +131,9 @@ bool TPlaylist::Full() const {
 
 bool TPlaylist::LoadPls(const std::string& fileName, bool clear) {
     Begin(fileName, clear);
-    if (!IsMissingOrRegular(fileName)) return false;
-    const TProfileFile pls(fileName);
+    std::string text;
+    if (!ReadPlaylistText(fileName, true, text)) return false;
+    const TProfileFile pls(fileName, text);
     const int count = pls.ReadListCount("playlist", "NumberOfEntries", "File");
     for (int i = 1; i <= count; ++i) {
         if (Full()) return false;
@@ -123,7 +153,7 @@ bool TPlaylist::LoadPls(const std::string& fileName, bool clear) {
 bool TPlaylist::LoadM3u(const std::string& fileName, bool clear) {
     Begin(fileName, clear);
     std::string text;
-    if (!TryReadFileHead(fileName, kMaxPlaylistBytes + 1, text) || text.size() > kMaxPlaylistBytes) return false;
+    if (!ReadPlaylistText(fileName, false, text)) return false;
     const std::vector<std::string> lines = SplitTextLines(text);
     const std::size_t readable = std::min(lines.size(), kMaxM3uLines);
     for (std::size_t i = 0; i < readable; ++i) {

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // The bare name of a file or playlist entry: the text after the last "\",
@@ -10,6 +11,10 @@ std::string TitleOfFile(const std::string& name);
 // The extension of a file's name part, from its last "." on, dot included;
 // empty when there is none.
 std::string ExtensionOf(const std::string& name);
+
+// Whether a name is an internet address (http://, https:// or ftp://, in
+// any letter case), which the engine plays as a stream, rather than a file.
+bool IsInternetAddress(std::string_view name);
 
 // The files the audio object plays in turn, and the reader of PLS and M3U
 // playlists. Entries are resolved against the playlist's folder; whether they

@@ -1,5 +1,6 @@
 #include "audio/SdlOutput.h"
 
+#include "audio/AlsaProbe.h"
 #include "audio/Mixer.h"
 
 #include <SDL2/SDL.h>
@@ -49,8 +50,13 @@ bool TSdlOutput::OpenDevice(int device, TMixer& mixer) {
 
 bool TSdlOutput::Open(int device, TMixer& mixer) {
     Close();
-    if (StartDriver(nullptr) && OpenDevice(device, mixer)) return true;
-    StopDriver();
+    {
+        TAlsaProbe probe;
+        if (StartDriver(nullptr) && OpenDevice(device, mixer)) return true;
+        // No device: what libasound said of the missing card is expected.
+        StopDriver();
+        probe.Discard();
+    }
     return StartDriver("dummy") && OpenDevice(-1, mixer);
 }
 

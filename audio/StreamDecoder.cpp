@@ -1,11 +1,13 @@
 #include "audio/StreamDecoder.h"
 
+#include "audio/MpegDecoder.h"
+#include "audio/Resampler.h"
+
 #include <algorithm>
 #include <array>
 #include <bit>
 #include <cstring>
 #include <memory>
-#include <mpg123.h>
 #include <vector>
 #include <vorbis/vorbisfile.h>
 
@@ -15,70 +17,73 @@ constexpr long kOutputRate = 44100;
 constexpr long kMaxInputRate = 384000;
 constexpr std::size_t kChunk = 8192;
 
-// Brings stereo frames of any rate to the output rate by linear
-// interpolation: plain enough for a preview, and it keeps no history beyond
-// the last frame, so a stream may change its rate between songs.
-class TRateConverter {
+// Hands frames of any rate to the writer at 44,100 Hz. A stream may change
+// its rate from one song to the next; the resampler then starts anew.
+class TRateAdapter {
 public:
-    void Convert(const std::int16_t* frames, std::size_t count, long rate, std::vector<std::int16_t>& out) {
-        out.clear();
-        if (rate == kOutputRate) {
-            out.assign(frames, frames + count * 2);
-            return;
+    explicit TRateAdapter(const TFrameWriter& write) : FWrite(write) {}
+
+    bool Write(const std::int16_t* frames, std::size_t count, long rate) {
+        if (!FResampler || FResampler->InputRate() != rate) {
+            if (!Flush()) return false;
+            if (rate != kOutputRate && !(FResampler = TResampler::Create(rate))) return false;
         }
-        const double step = double(rate) / kOutputRate;
-        for (std::size_t i = 0; i < count; ++i) {
-            const std::int16_t* frame = frames + i * 2;
-            if (!FHavePrevious) {
-                std::copy_n(frame, 2, FPrevious);
-                FHavePrevious = true;
-                continue;
-            }
-            for (; FPosition < 1.0; FPosition += step)
-                for (int c = 0; c < 2; ++c)
-                    out.push_back(std::int16_t(FPrevious[c] + (frame[c] - FPrevious[c]) * FPosition));
-            FPosition -= 1.0;
-            std::copy_n(frame, 2, FPrevious);
-        }
+        if (!FResampler) return count == 0 || FWrite(frames, count);
+        FConverted.clear();
+        FResampler->Convert(frames, count, FConverted);
+        return Hand();
+    }
+
+    // Gives out what the resampler still holds.
+    bool Flush() {
+        if (!FResampler) return true;
+        FConverted.clear();
+        FResampler->Flush(FConverted);
+        FResampler.reset();
+        return Hand();
     }
 
 private:
-    std::int16_t FPrevious[2] = {0, 0};
-    bool FHavePrevious = false;
-    double FPosition = 0.0;  // of the next output frame, from the previous input frame
+    bool Hand() { return FConverted.empty() || FWrite(FConverted.data(), FConverted.size() / 2); }
+
+    const TFrameWriter& FWrite;
+    std::unique_ptr<TResampler> FResampler;
+    std::vector<std::int16_t> FConverted;
 };
 
 bool DecodeMp3(const std::uint8_t* start, std::size_t startSize, const TByteReader& read,
                const TFrameWriter& write, const std::function<void()>& ready) {
-    int error = MPG123_OK;
-    std::unique_ptr<mpg123_handle, decltype(&mpg123_delete)> decoder(mpg123_new(nullptr, &error), mpg123_delete);
+    TMpegDecoder decoder = NewMpegDecoder();
     if (!decoder) return false;
     mpg123_handle* mh = decoder.get();
-    mpg123_param(mh, MPG123_ADD_FLAGS, MPG123_QUIET, 0);
-    // Only the output format is allowed: the decoder converts mono and
-    // other rates itself.
-    mpg123_format_none(mh);
-    if (mpg123_format(mh, kOutputRate, MPG123_STEREO, MPG123_ENC_SIGNED_16) != MPG123_OK ||
-        mpg123_open_feed(mh) != MPG123_OK || mpg123_feed(mh, start, startSize) != MPG123_OK)
-        return false;
+    if (mpg123_open_feed(mh) != MPG123_OK || mpg123_feed(mh, start, startSize) != MPG123_OK) return false;
     bool started = false;
+    long rate = kOutputRate;
+    TRateAdapter output(write);
     std::array<std::uint8_t, kChunk> input;
-    std::array<std::int16_t, kChunk> output;
+    std::array<std::int16_t, kChunk> samples;
     for (;;) {
         std::size_t done = 0;
-        const int result = mpg123_read(mh, output.data(), output.size() * sizeof(std::int16_t), &done);
+        const int result = mpg123_read(mh, samples.data(), samples.size() * sizeof(std::int16_t), &done);
+        if (result == MPG123_NEW_FORMAT) {
+            int channels = 0;
+            int encoding = 0;
+            mpg123_getformat(mh, &rate, &channels, &encoding);
+        }
         if ((result == MPG123_NEW_FORMAT || done > 0) && !started) {
             started = true;
             ready();
         }
-        if (done > 0 && !write(output.data(), done / 4)) return true;
+        if (done > 0 && !output.Write(samples.data(), done / 4, rate)) return true;
         if (result == MPG123_NEED_MORE) {
             const std::size_t got = read(input.data(), input.size());
-            if (got == 0 || mpg123_feed(mh, input.data(), got) != MPG123_OK) return started;
+            if (got == 0 || mpg123_feed(mh, input.data(), got) != MPG123_OK) break;
         } else if (result != MPG123_OK && result != MPG123_NEW_FORMAT) {
-            return started;
+            break;
         }
     }
+    output.Flush();
+    return started;
 }
 
 struct TVorbisInput {
@@ -113,22 +118,23 @@ bool DecodeVorbis(const std::uint8_t* start, std::size_t startSize, const TByteR
     std::unique_ptr<OggVorbis_File, decltype(&ov_clear)> owner(&file, ov_clear);
     ready();
     std::array<std::int16_t, kChunk> samples;
-    std::vector<std::int16_t> stereo, converted;
-    TRateConverter converter;
+    std::vector<std::int16_t> stereo;
+    TRateAdapter output(write);
     for (;;) {
         int link = 0;
         const long got = ov_read(&file, reinterpret_cast<char*>(samples.data()), int(sizeof samples),
                                  std::endian::native == std::endian::big, 2, 1, &link);
         if (got == OV_HOLE) continue;
-        if (got <= 0) return true;
+        if (got <= 0) break;
         // A chained stream may change its format from one song to the next.
         const vorbis_info* info = ov_info(&file, -1);
-        if (!info || info->channels < 1 || info->rate < 1 || info->rate > kMaxInputRate) return true;
+        if (!info || info->channels < 1 || info->rate < 1 || info->rate > kMaxInputRate) break;
         const std::size_t frames = std::size_t(got) / 2 / std::size_t(info->channels);
         ToStereo(samples.data(), frames, info->channels, stereo);
-        converter.Convert(stereo.data(), stereo.size() / 2, info->rate, converted);
-        if (!converted.empty() && !write(converted.data(), converted.size() / 2)) return true;
+        if (!output.Write(stereo.data(), stereo.size() / 2, info->rate)) return true;
     }
+    output.Flush();
+    return true;
 }
 
 }  // namespace

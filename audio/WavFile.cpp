@@ -1,13 +1,9 @@
 #include "audio/WavFile.h"
 
-#include "platform/AtomicFile.h"
 #include "platform/Exception.h"
 
 #include <bit>
-#include <cerrno>
-#include <cstring>
 #include <limits>
-#include <vector>
 
 namespace {
 
@@ -15,6 +11,9 @@ constexpr std::uint32_t kRate = 44100;
 constexpr std::uint16_t kChannels = 2;
 constexpr std::uint16_t kBytesPerFrame = 4;
 constexpr std::uint64_t kMaxDataBytes = std::numeric_limits<std::uint32_t>::max() - 36;
+// Frames are written in pieces this large: a few system calls a second of
+// audio instead of hundreds.
+constexpr std::size_t kPendingBytes = 1 << 20;
 
 void PutLittleEndian(std::string& out, std::uint32_t value, int bytes) {
     for (int i = 0; i < bytes; ++i) out += static_cast<char>((value >> (8 * i)) & 0xFF);
@@ -38,30 +37,30 @@ std::string WavHeader(std::uint32_t dataBytes) {
 
 }  // namespace
 
-TWavFileWriter::TWavFileWriter(std::string target) : FTarget(std::move(target)), FFrames(std::tmpfile()) {
-    if (FFrames == nullptr) throw Exception(std::string("Cannot create a temporary file: ") + std::strerror(errno));
-}
-
-TWavFileWriter::~TWavFileWriter() {
-    std::fclose(FFrames);
+TWavFileWriter::TWavFileWriter(std::string target) : FTarget(target), FFile(std::move(target)) {
+    const std::string header = WavHeader(0);
+    FFile.Write(header.data(), header.size());
+    FPending.reserve(kPendingBytes);
 }
 
 void TWavFileWriter::Append(const std::int16_t* frames, std::size_t count) {
     const std::size_t bytes = count * kBytesPerFrame;
     if (FDataBytes + bytes > kMaxDataBytes) throw Exception("Too long for a WAV file: " + FTarget);
     static_assert(std::endian::native == std::endian::little, "WAV samples are little-endian");
-    if (std::fwrite(frames, 1, bytes, FFrames) != bytes)
-        throw Exception(std::string("Cannot write a temporary file: ") + std::strerror(errno));
+    if (FPending.size() + bytes > kPendingBytes) WritePending();
+    const auto* data = reinterpret_cast<const char*>(frames);
+    FPending.insert(FPending.end(), data, data + bytes);
     FDataBytes += bytes;
 }
 
+void TWavFileWriter::WritePending() {
+    FFile.Write(FPending.data(), FPending.size());
+    FPending.clear();
+}
+
 void TWavFileWriter::Commit() {
-    TAtomicFileWriter writer(FTarget);
+    WritePending();
     const std::string header = WavHeader(static_cast<std::uint32_t>(FDataBytes));
-    writer.Write(header.data(), header.size());
-    std::rewind(FFrames);
-    std::vector<char> buffer(1 << 16);
-    for (std::size_t got; (got = std::fread(buffer.data(), 1, buffer.size(), FFrames)) > 0;) writer.Write(buffer.data(), got);
-    if (std::ferror(FFrames)) throw Exception("Cannot read back a temporary file");
-    writer.Commit();
+    FFile.Overwrite(0, header.data(), header.size());
+    FFile.Commit();
 }

@@ -1,17 +1,19 @@
 #pragma once
 
+#include "platform/AtomicFile.h"
+
 #include <cstdint>
-#include <cstdio>
 #include <string>
+#include <vector>
 
 // Writes 16-bit stereo frames at 44,100 Hz as a WAV file, atomically: the
 // file appears complete under its name on Commit, or not at all. The frames
-// wait in an anonymous temporary file until then, as the header needs their
-// count first, so a long recording takes no memory.
+// go straight into the file's temporary, after a header whose sizes are
+// written over on Commit, once the count is known; so a long recording
+// takes no memory and its bytes are written once.
 class TWavFileWriter {
 public:
     explicit TWavFileWriter(std::string target);
-    ~TWavFileWriter();
     TWavFileWriter(const TWavFileWriter&) = delete;
     TWavFileWriter& operator=(const TWavFileWriter&) = delete;
 
@@ -19,7 +21,10 @@ public:
     void Commit();
 
 private:
+    void WritePending();
+
     std::string FTarget;
-    std::FILE* FFrames;
+    TAtomicFileWriter FFile;
+    std::vector<char> FPending;  // frames gathered for one larger write
     std::uint64_t FDataBytes = 0;
 };

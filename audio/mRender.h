@@ -11,8 +11,8 @@
 // Plays `file` through the audio engine as the player does (a stream first,
 // else module music; flat equaliser, full volume), but into a 16-bit stereo
 // 44,100 Hz WAV file at `target`, as fast as the machine decodes. Without
-// `seconds` it stops where the engine reports the end; with it, it writes
-// exactly that long (silence after the end: one pass, no loop). An internet
+// `seconds` it writes every frame of the file, to its last; with it, it
+// writes exactly that long (silence after the end: one pass, no loop). An internet
 // address needs `seconds`: it is rendered as its data arrive, only the
 // frames decoded, and shorter when the stream ends or stalls first. Returns
 // the seconds written. A file that opens neither way raises an error naming it
@@ -22,10 +22,10 @@ double RenderToWav(const std::string& file, const std::string& target, std::opti
 
 using TFrameSink = std::function<void(const std::int16_t* frames, std::size_t count)>;
 
-// Plays `channel`, a live stream and the only channel of `library`, for
-// `frames` frames, handing `sink` only the frames it actually decoded: a
-// live stream runs ahead of its data whenever the output pulls faster than
-// the server sends. Returns early, with the frames played, when the stream
-// ends or gives nothing for some seconds.
-std::uint64_t PlayLive(TSoundSystem& library, TSoundHandle channel, TOfflineOutput& offline, std::uint64_t frames,
-                       const TFrameSink& sink);
+// Plays `channel`, the only channel of `library`, for `frames` frames,
+// handing `sink` only the frames it actually decoded: a live stream runs
+// ahead of its data whenever the output pulls faster than the server sends.
+// Returns early, with the frames played, when the channel ends (a file after
+// its last frame) or a stream gives nothing for some seconds.
+std::uint64_t PlayChannel(TSoundSystem& library, TSoundHandle channel, TOfflineOutput& offline, std::uint64_t frames,
+                          const TFrameSink& sink);

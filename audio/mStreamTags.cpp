@@ -14,7 +14,7 @@ TStreamReport ReadStreamReport(const std::string& address, double seconds) {
     TAudioEngine engine(library, 0, nullptr);
     if (!engine.PlayUrl(address)) throw Exception("Cannot play \"" + address + "\": the stream does not open.");
     const auto frames = static_cast<std::uint64_t>(std::llround(seconds * 44100));
-    PlayLive(library, engine.GetChannel(), offline, frames, [](const std::int16_t*, std::size_t) {});
+    PlayChannel(library, engine.GetChannel(), offline, frames, [](const std::int16_t*, std::size_t) {});
     TStreamReport report{engine.GetStreamTags(""), engine.GetTitle(address)};
     engine.Stop();
     return report;

@@ -1,15 +1,20 @@
 #include "bench/BenchSound.h"
 
+#include "audio/MpegDecoder.h"
 #include "audio/OfflineOutput.h"
 #include "audio/SoundSystem.h"
+#include "audio/mRender.h"
 #include "fixtures/ModWriter.h"
 #include "fixtures/SoundFileWriter.h"
 #include "platform/AtomicFile.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <numbers>
+#include <utility>
 
 namespace {
 
@@ -70,6 +75,50 @@ TFigures PlayThrough(const std::string& path) {
     return {library.ChannelBytes2Seconds(channel, length), ThreadCpuSeconds() - start};
 }
 
+// The best of five rounds of each, taken in turn, so that a busy moment of
+// the machine weighs on both alike.
+std::pair<double, double> BestSecondsInTurn(const std::function<void()>& first, const std::function<void()>& second) {
+    const auto seconds = [](const std::function<void()>& run) {
+        const auto start = std::chrono::steady_clock::now();
+        run();
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    };
+    double bestFirst = 1e9;
+    double bestSecond = 1e9;
+    for (int round = 0; round < 5; ++round) {
+        bestFirst = std::min(bestFirst, seconds(first));
+        bestSecond = std::min(bestSecond, seconds(second));
+    }
+    return {bestFirst, bestSecond};
+}
+
+// libmpg123 alone: the file decoded to 16-bit stereo frames and dropped.
+void DecodeMpeg(const std::string& path) {
+    TMpegDecoder decoder = NewMpegDecoder();
+    if (!decoder || mpg123_open(decoder.get(), path.c_str()) != MPG123_OK) return;
+    std::vector<unsigned char> block(4 * kBlockFrames);
+    for (std::size_t done = 0;;) {
+        const int result = mpg123_read(decoder.get(), block.data(), block.size(), &done);
+        if (result != MPG123_OK && result != MPG123_NEW_FORMAT) break;
+    }
+    mpg123_close(decoder.get());
+}
+
+// `render` of a five-minute MP3, against libmpg123 decoding the file alone.
+void BenchMp3Render(const std::string& folder) {
+    const std::string mp3 = folder + "/five-minutes.mp3";
+    std::vector<std::int16_t> samples = SineSamples(440, 300.0, kRate, 2, 12000);
+    const std::vector<std::int16_t> overtone = SineSamples(3100, 300.0, kRate, 2, 6000);
+    for (std::size_t i = 0; i < samples.size(); ++i) samples[i] = static_cast<std::int16_t>(samples[i] + overtone[i]);
+    WriteSoundFile(mp3, TSoundFileKind::Mp3, kRate, 2, samples);
+    double rendered = 0;
+    const auto [render, decode] = BestSecondsInTurn(
+        [&] { rendered = RenderToWav(mp3, folder + "/five-minutes.wav", std::nullopt); }, [&] { DecodeMpeg(mp3); });
+    std::printf("  render of a 5-minute MP3 (%.3f s written): %6.3f s; libmpg123 decoding it alone: %6.3f s\n",
+                rendered, render, decode);
+    std::printf("  render / libmpg123 alone:   %8.2f (target: at most 1.25)\n", render / decode);
+}
+
 void Report(const char* what, const TFigures& figures) {
     std::printf("  %-28s %6.1f s of audio in %6.3f s of CPU: %6.0fx real time (%.2f ms a second)\n", what,
                 figures.AudioSeconds, figures.CpuSeconds, figures.AudioSeconds / figures.CpuSeconds,
@@ -89,4 +138,5 @@ void BenchSound(const std::string& folder) {
     WriteSoundFile(mp3, TSoundFileKind::Mp3, kRate, 2, samples);
     Report("4-channel module (MOD)", PlayThrough(module));
     Report("MP3, 44.1 kHz stereo", PlayThrough(mp3));
+    BenchMp3Render(folder);
 }

@@ -3,5 +3,6 @@
 #include <string>
 
 // Prints the CPU cost of playback: how many times faster than real time one
-// core decodes and mixes a module and an MP3 with the equaliser on.
+// core decodes and mixes a module and an MP3 with the equaliser on; and how
+// long `render` takes for a five-minute MP3 against libmpg123 decoding it alone.
 void BenchSound(const std::string& folder);

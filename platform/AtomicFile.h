@@ -2,6 +2,7 @@
 
 #include "platform/Streams.h"
 
+#include <cstdint>
 #include <string>
 
 // Writes a file so that no reader ever sees it half written under its name:
@@ -33,6 +34,10 @@ public:
     TAtomicFileWriter& operator=(const TAtomicFileWriter&) = delete;
 
     void Write(const void* buffer, size_t count) override;
+    // Writes over bytes written before, `offset` bytes from the start, such
+    // as a header whose sizes are known only at the end; the next Write goes
+    // on where the last one ended.
+    void Overwrite(uint64_t offset, const void* buffer, size_t count);
     void Commit();
 
 private:

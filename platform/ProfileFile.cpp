@@ -76,6 +76,9 @@ TProfileFile::TProfileFile(std::string path) : FPath(std::move(path)) {
     FLines = SplitTextLines(text);
 }
 
+TProfileFile::TProfileFile(std::string path, const std::string& text)
+    : FPath(std::move(path)), FLines(SplitTextLines(text)), FLineBreak(LineBreakOf(text)) {}
+
 const TProfileFile::TSectionIndex* TProfileFile::IndexOf(const std::string& section) const {
     if (!FIndexed) {
         FIndex.clear();

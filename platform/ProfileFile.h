@@ -29,6 +29,9 @@ public:
     explicit TProfileFile(std::string path);
 
     const std::string& Path() const { return FPath; }
+    // The profile in `text`, as the file at `path` would give it if it held
+    // that text: for a file whose bytes its reader decodes first.
+    TProfileFile(std::string path, const std::string& text);
     std::string ReadString(const std::string& section, const std::string& key,
                            const std::string& defaultValue = "") const;
     bool SectionExists(const std::string& section) const;

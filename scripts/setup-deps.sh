@@ -8,7 +8,7 @@ set -euo pipefail
 packages=(
   cmake ninja-build g++ make pkg-config
   qt6-base-dev qt6-svg-dev libgl-dev
-  libopenmpt-dev libsndfile1-dev libsdl2-dev libmpg123-dev libvorbis-dev libcurl4-openssl-dev
+  libopenmpt-dev libsndfile1-dev libsdl2-dev libmpg123-dev libsoxr-dev libvorbis-dev libcurl4-openssl-dev
   libgtest-dev libgmock-dev
   xvfb xauth fonts-liberation fonts-wine fonts-dejavu-extra qt6-translations-l10n
   openbox xdotool x11-utils imagemagick desktop-file-utils appstream

@@ -79,6 +79,16 @@ TEST_P(AtomicFile, WritesNewAndReplacesExistingFilesOnlyOnCommit) {
     EXPECT_EQ(ReadBytes(FFolder / "Old.ini"), "replaced");
 }
 
+// A header written over at the end, as a WAV file's sizes are.
+TEST_P(AtomicFile, OverwrittenBytesChangeInPlaceAndWritingGoesOnAtTheEnd) {
+    TAtomicFileWriter writer(FFolder / "Sized.bin");
+    writer.Write("size=?? data", 12);
+    writer.Overwrite(5, "12", 2);
+    writer.Write(" more", 5);
+    writer.Commit();
+    EXPECT_EQ(ReadBytes(FFolder / "Sized.bin"), "size=12 data more");
+}
+
 // Read-only means no write permission for anyone, so that even the
 // administrator's writes are refused, as on Windows.
 TEST_P(AtomicFile, AReadOnlyFileIsRefusedWithItsName) {

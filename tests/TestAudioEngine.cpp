@@ -76,6 +76,10 @@ const TPlayCase kPlayCases[] = {
      {"MusicFree(0)", "StreamFree(0)", "StreamCreateURL(\"ftp://files.example/a.mp3\", 0, 4194304, \"\")",
       "StreamPlay(3, 0, 0)", "StreamGetLength(3)"},
      esPlaying, 3000},
+    {"Https://radio.example/live", 1, 2,
+     {"MusicFree(0)", "StreamFree(0)", "StreamCreateURL(\"Https://radio.example/live\", 0, 4194304, \"\")",
+      "StreamPlay(3, 0, 0)", "StreamGetLength(3)"},
+     esPlaying, 3000},
 };
 
 TEST_F(AudioEngine, PlayOpensAStreamThenModuleMusicAndSendsAddressesToPlayUrl) {
@@ -187,6 +191,25 @@ TEST_F(AudioEngine, AnAddressNeverEndsAndAZeroLengthEndsAtOnce) {
     Engine().Play("empty.wav");
     Timers.TickAll();
     EXPECT_EQ(Engine().GetState(), esEnded);
+}
+
+// One rule tells addresses from files: for playing, for the end, for the
+// title and for playlist entries.
+TEST_F(AudioEngine, HttpsIsAnAddressWhereverHttpIs) {
+    const std::pair<const char*, bool> names[] = {
+        {"http://r.example/", true},  {"HTTPS://r.example/", true}, {"ftp://f.example/a.mp3", true},
+        {"https:/r.example", false},  {" https://r.example/", false}, {"/music/https/a.mp3", false},
+    };
+    for (const auto& [name, address] : names) EXPECT_EQ(IsInternetAddress(name), address) << name;
+
+    Sound.HeaderTags = "icy-name:Radio S\0\0"s;
+    Sound.StreamLength = 0;
+    Started().Play("https://r.example/live");
+    Timers.TickAll();
+    EXPECT_EQ(Engine().GetState(), esPlaying);
+    EXPECT_EQ(Engine().GetTitle("https://r.example/live"), "Radio S  - ");
+    TPlaylist playlist;
+    EXPECT_EQ(playlist.ResolvePath(" https://r.example/live "), "https://r.example/live");
 }
 
 TEST(AudioEngineFiles, SupportedFilesGoByTheExtensionInAnyCase) {

@@ -50,14 +50,37 @@ protected:
     const std::vector<std::int16_t> FSamples = SineSamples(440, 1.0, kRate, 2, 20000);
 };
 
-TEST_F(CliRender, PlaysAFileToWhereTheEngineReportsTheEnd) {
-    const TRun run = Cli({"render", FTone, FOut});
-    ASSERT_EQ(run.status, 0) << run.err;
-    const std::vector<std::int16_t> written = ReadWav(FOut);
-    const double seconds = double(written.size() / 2) / kRate;
-    EXPECT_GT(seconds, 0.9);
-    EXPECT_LE(seconds, 1.0);
-    EXPECT_TRUE(std::equal(written.begin(), written.end(), FSamples.begin())) << "flat equaliser, full volume";
+// Every frame of the file, past where the player declares the end 50 ms early.
+TEST_F(CliRender, WritesEveryFrameOfAFile) {
+    const std::vector<std::int16_t> five = SineSamples(440, 5.0, kRate, 2, 20000);
+    WriteSoundFile(FFolder / "five.wav", TSoundFileKind::Wav, kRate, 2, five);
+    WriteSoundFile(FFolder / "slow.wav", TSoundFileKind::Wav, 22050, 1, SineSamples(440, 1.0, 22050, 1, 20000));
+    WriteVbrMp3WithoutInfoFrame(FFolder / "vbr.mp3", kRate, 2, NoiseSamples(1.0, kRate, 2, 20000),
+                                SineSamples(440, 5.0, kRate, 2, 8000));
+    const struct {
+        const char* Name;
+        std::size_t MinFrames, MaxFrames;
+        const std::vector<std::int16_t>* Samples;  // what a file at 44,100 Hz gives back unchanged
+    } cases[] = {
+        {"five.wav", 5 * kRate, 5 * kRate, &five},
+        {"slow.wav", kRate, kRate, nullptr},
+        {"vbr.mp3", 6 * kRate, 6 * kRate + 4 * 1152, nullptr},  // with both parts' encoder delay and padding
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const TRun run = Cli({"render", FFolder / c.Name, FOut});
+        ASSERT_EQ(run.status, 0) << run.err;
+        const std::vector<std::int16_t> written = ReadWav(FOut);
+        const std::size_t frames = written.size() / 2;
+        if (c.Samples) {
+            EXPECT_TRUE(written == *c.Samples) << "flat equaliser, full volume";
+        }
+        EXPECT_GE(frames, c.MinFrames);
+        EXPECT_LE(frames, c.MaxFrames);
+        std::ostringstream seconds;
+        seconds << FOut << '\t' << double(frames) / kRate << " s\n";
+        EXPECT_EQ(run.out, seconds.str());
+    }
 }
 
 TEST_F(CliRender, WritesExactlyTheSecondsAsked) {
@@ -74,7 +97,9 @@ TEST_F(CliRender, PlaysAnArchiveEntryAsModuleMusic) {
     const TRun run = Cli({"render", FArchive, "music/tone.umx", FOut});
     ASSERT_EQ(run.status, 0) << run.err;
     const std::vector<std::int16_t> written = ReadWav(FOut);
-    EXPECT_NEAR(double(written.size() / 2) / kRate, 1.2, 0.1);
+    // Every frame libopenmpt renders: the 1.2 s song, then 0.1 s of its last
+    // notes dying away.
+    EXPECT_EQ(written.size() / 2, std::size_t(kRate * 13 / 10));
     EXPECT_GT(*std::max_element(written.begin(), written.end()), 1000);
     EXPECT_EQ(TreeListing(FFolder.Path()), "Pack.umod\nout.wav\ntone.wav\n");
 }
@@ -94,6 +119,7 @@ TEST_F(CliRender, UnplayableInputLeavesNoFile) {
     }
     EXPECT_THAT(Cli({"render", FArchive, "Maps\\None.unr", FOut}).err, HasSubstr("no entry named"));
     EXPECT_THAT(Cli({"render", "http://radio.example/live", FOut}).err, HasSubstr("needs --seconds"));
+    EXPECT_THAT(Cli({"render", "HTTPS://radio.example/live", FOut}).err, HasSubstr("needs --seconds"));
     EXPECT_THAT(Cli({"render", "HTTP://127.0.0.1:1/live", FOut, "--seconds", "1"}).err, HasSubstr("does not open"));
     EXPECT_EQ(TreeListing(FFolder.Path()), "Pack.umod\nnotes.txt\ntone.wav\n");
 }

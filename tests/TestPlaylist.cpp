@@ -34,6 +34,7 @@ TEST_F(Playlist, EntriesResolveAgainstThePlaylistFolder) {
         {"C:\\x.ogg", "C:\\x.ogg"},
         {"http://radio.example/a.mp3", "http://radio.example/a.mp3"},
         {"FTP://files.example/b.ogg", "FTP://files.example/b.ogg"},
+        {"https://radio.example/c.ogg", "https://radio.example/c.ogg"},
         {"\\\\server\\x.ogg", base + "//server/x.ogg"},
     };
     for (const auto& [entry, resolved] : cases) EXPECT_EQ(FList.ResolvePath(entry), resolved) << entry;
@@ -97,6 +98,33 @@ TEST_F(Playlist, M3uTakesFilesTitlesAndALengthPerLine) {
     EXPECT_THAT(FList.GetFiles(), ElementsAre(FFolder.Path() + "/a.mp3", FFolder.Path() + "/b.mp3"));
     EXPECT_THAT(FList.GetTitles(), ElementsAre("#EXTINF:no comma"));
     EXPECT_EQ(FList.GetLengths().size(), 5u);
+}
+
+// What editors on Windows write: a UTF-8 byte-order mark, or UTF-16 in
+// either byte order with its mark.
+std::string Encoded(const std::string& ascii, const std::string& encoding) {
+    if (encoding == "utf-8") return "\xEF\xBB\xBF" + ascii;
+    const bool big = encoding == "utf-16be";
+    std::string bytes = big ? "\xFE\xFF" : "\xFF\xFE";
+    for (const char c : ascii) bytes += big ? std::string{'\0', c} : std::string{c, '\0'};
+    return bytes;
+}
+
+TEST_F(Playlist, ByteOrderMarksAndUtf16AreDecoded) {
+    const std::string pls = "[playlist]\r\nNumberOfEntries=1\r\nFile1=song.mp3\r\nTitle1=Song\r\n";
+    const std::string m3u = "#EXTM3U\r\n#EXTINF:10,Song\r\nsong.mp3\r\n";
+    for (const char* encoding : {"utf-8", "utf-16le", "utf-16be"}) {
+        SCOPED_TRACE(encoding);
+        EXPECT_TRUE(FList.LoadPls(Write("list.pls", Encoded(pls, encoding)), true));
+        EXPECT_THAT(FList.GetFiles(), ElementsAre(FFolder.Path() + "/song.mp3"));
+        EXPECT_THAT(FList.GetTitles(), ElementsAre("Song"));
+        EXPECT_TRUE(FList.LoadM3u(Write("list.m3u", Encoded(m3u, encoding)), true));
+        EXPECT_THAT(FList.GetFiles(), ElementsAre(FFolder.Path() + "/song.mp3"));
+        EXPECT_THAT(FList.GetTitles(), ElementsAre("Song"));
+    }
+    // A name beyond ASCII comes out as UTF-8, whatever the file's encoding.
+    EXPECT_TRUE(FList.LoadM3u(Write("list.m3u", "\xFF\xFE" + std::string("M\0\xFC\0.\0o\0g\0g\0", 12)), true));
+    EXPECT_THAT(FList.GetFiles(), ElementsAre(FFolder.Path() + "/M\xC3\xBC.ogg"));
 }
 
 TEST_F(Playlist, TheClearFlagDecidesWhetherALoadAppends) {

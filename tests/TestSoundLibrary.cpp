@@ -3,6 +3,7 @@
 // lengths, levels, the equaliser, volumes, and playback on SDL's dummy
 // driver.
 #include "TestHelpers.h"
+#include "audio/Mixer.h"
 #include "audio/OfflineOutput.h"
 #include "audio/SdlOutput.h"
 #include "audio/SoundSystem.h"
@@ -14,9 +15,13 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <dlfcn.h>
 #include <fstream>
+#include <gmock/gmock.h>
 #include <iterator>
 #include <gtest/gtest.h>
+#include <numbers>
+#include <sndfile.h>
 #include <thread>
 
 namespace {
@@ -31,6 +36,26 @@ double PeakOf(const std::vector<std::int16_t>& samples, std::size_t from = 0) {
     int peak = 0;
     for (std::size_t i = from; i < samples.size(); ++i) peak = std::max(peak, std::abs(int(samples[i])));
     return peak;
+}
+
+// The amplitude at `frequency` of the left side of 44,100 Hz frames, in dB
+// relative to `reference`: one Hann-windowed Fourier sum over the middle
+// half, away from the filters' start and end.
+double DecibelsAt(const std::vector<std::int16_t>& frames, double frequency, double reference) {
+    const std::size_t count = frames.size() / 2;
+    const std::size_t start = count / 4;
+    const std::size_t length = count / 2;
+    double real = 0;
+    double imaginary = 0;
+    double weights = 0;
+    for (std::size_t i = 0; i < length; ++i) {
+        const double window = 0.5 - 0.5 * std::cos(2 * std::numbers::pi * double(i) / double(length));
+        const double phase = 2 * std::numbers::pi * frequency * double(start + i) / kRate;
+        real += window * frames[2 * (start + i)] * std::cos(phase);
+        imaginary += window * frames[2 * (start + i)] * std::sin(phase);
+        weights += window;
+    }
+    return 20 * std::log10(2 * std::hypot(real, imaginary) / weights / reference + 1e-12);
 }
 
 // A library that renders into memory, started as the engine starts it.
@@ -60,6 +85,17 @@ protected:
     std::string Saved(const std::string& name, const std::string& bytes) {
         WriteFileAtomically(FFolder / name, bytes);
         return FFolder / name;
+    }
+
+    // Everything the channel gives, to its end.
+    std::vector<std::int16_t> RenderToEnd(TSoundHandle channel) {
+        std::vector<std::int16_t> all;
+        std::vector<std::int16_t> block(2 * 4096);
+        while (FLibrary->ChannelIsActive(channel)) {
+            const std::size_t got = FOutput->Render(block.data(), 4096);
+            all.insert(all.end(), block.begin(), block.begin() + std::ptrdiff_t(2 * got));
+        }
+        return all;
     }
 
     TSoundHandle PlayStream(const std::string& path) {
@@ -99,7 +135,7 @@ TEST_F(OfflineLibrary, OpensStreamsFirstAndModulesAsMusicWithTheirLengths) {
     Saved("tone.umx", UmxPackage(ToneModule(10)));
     const TMediaCase cases[] = {
         {"tone.wav", true, 1.5, 0},           {"tone.ogg", true, 1.5, 0.001},
-        {"tone.mp3", true, 1.5, 0.06},        {"slow.wav", true, 1.5, 0.001},
+        {"tone.mp3", true, 1.5, 0},           {"slow.wav", true, 1.5, 0},
         {"tone.mod", false, 1.2, 0.001},      {"tone.umx", false, 1.2, 0.001},
     };
     for (const TMediaCase& media : cases) {
@@ -171,6 +207,57 @@ TEST_F(OfflineLibrary, ResampledAndMonoFilesCoverTheirLength) {
     EXPECT_NEAR(PeakOf(out), 16000, 200);
     EXPECT_EQ(out[2 * 22050], out[2 * 22050 + 1]) << "mono on both sides";
     EXPECT_EQ(PeakOf(out, 2 * (kRate + 2)), 0);
+}
+
+// Cut off the frame that would tell its length, libsndfile guesses it from
+// the first frame's 320 kbit/s; the frame scan counts every frame.
+TEST_F(OfflineLibrary, AVbrMp3WithoutInfoFramePlaysToItsLastFrame) {
+    const std::string path = FFolder / "vbr.mp3";
+    WriteVbrMp3WithoutInfoFrame(path, kRate, 2, NoiseSamples(1.0, kRate, 2, 20000), SineSamples(440, 5.0, kRate, 2, 8000));
+    SF_INFO guess{};
+    SNDFILE* guessed = sf_open(path.c_str(), SFM_READ, &guess);
+    ASSERT_NE(guessed, nullptr);
+    sf_close(guessed);
+    ASSERT_LT(guess.frames, 3 * kRate) << "the file has the shape whose length is guessed too short";
+
+    const TSoundHandle channel = PlayStream(path);
+    const std::uint64_t length = FLibrary->StreamGetLength(channel) / 4;
+    // Each part keeps its encoder's delay and padding: no frame says how long they are.
+    EXPECT_GE(length, 6u * kRate);
+    EXPECT_LE(length, 6u * kRate + 4 * 1152);
+    const std::vector<std::int16_t> all = RenderToEnd(channel);
+    EXPECT_EQ(all.size() / 2, length);
+    EXPECT_GT(PeakOf(all, all.size() - 2 * kRate), 4000) << "the tone at the end is there";
+}
+
+struct TRateCase {
+    int Rate;
+    double Tone;
+    bool Audible;                 // below 22,050 Hz: it must come through unchanged
+    std::vector<double> Images;   // where a straight line between samples puts false tones
+};
+
+// Every image at least 60 dB below the tone, the passband flat within
+// 0.5 dB up to 18 kHz.
+TEST_F(OfflineLibrary, OtherRatesKeepTheirTonesAndAddNoImages) {
+    const TRateCase cases[] = {
+        {22050, 8000, true, {14050}},  {96000, 30000, false, {14100, 21900}},  {48000, 18000, true, {14100, 21900}},
+        {96000, 18000, true, {10200}}, {32000, 12000, true, {20000}},   {48000, 1000, true, {2900, 4900}},
+        {11025, 5000, true, {6025, 16025}},
+    };
+    constexpr double kAmplitude = 16000;
+    for (const TRateCase& c : cases) {
+        SCOPED_TRACE(std::to_string(c.Rate) + " Hz, tone of " + std::to_string(int(c.Tone)) + " Hz");
+        const TSoundHandle channel =
+            PlayStream(Tone("rate.wav", TSoundFileKind::Wav, c.Tone, 1.0, kAmplitude, c.Rate, 1));
+        const std::vector<std::int16_t> out = RenderToEnd(channel);
+        FLibrary->StreamFree(channel);
+        EXPECT_EQ(out.size() / 2, std::size_t(kRate));
+        if (c.Audible) {
+            EXPECT_NEAR(DecibelsAt(out, c.Tone, kAmplitude), 0, 0.5);
+        }
+        for (const double image : c.Images) EXPECT_LT(DecibelsAt(out, image, kAmplitude), -60) << image << " Hz";
+    }
 }
 
 TEST_F(OfflineLibrary, LevelsFollowTheSignal) {
@@ -284,6 +371,32 @@ TEST(DeviceOutput, PositionAdvancesInRealTime) {
     EXPECT_GT(played, 0.0);
     EXPECT_LT(played, elapsed + 0.25) << "no faster than real time, give or take the device buffer";
     EXPECT_TRUE(library.Free());
+}
+
+// Without a sound card SDL falls back to its dummy driver, and libasound's
+// account of the missing card is expected; its errors after the start are
+// not. Where a device opens or libasound is missing, there is nothing to see.
+TEST(DeviceOutput, TheFallbackStartsSilentlyAndLaterAlsaErrorsShow) {
+    TScopedEnvironment driver("SDL_AUDIODRIVER", nullptr);
+    TSdlOutput output;
+    TMixer mixer;
+    ::testing::internal::CaptureStderr();
+    const bool opened = output.Open(-1, mixer);
+    const std::string atStart = ::testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(opened);
+    if (output.DriverName() != "dummy") GTEST_SKIP() << "a sound device opened: " << output.DriverName();
+    EXPECT_EQ(atStart, "");
+
+    void* alsa = ::dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+    if (alsa == nullptr) GTEST_SKIP() << "no libasound";
+    using TPcmOpen = int (*)(void** pcm, const char* name, int stream, int mode);
+    const auto pcmOpen = reinterpret_cast<TPcmOpen>(::dlsym(alsa, "snd_pcm_open"));
+    ASSERT_NE(pcmOpen, nullptr);
+    void* pcm = nullptr;
+    ::testing::internal::CaptureStderr();
+    EXPECT_LT(pcmOpen(&pcm, "no-such-device", 0, 0), 0);
+    EXPECT_THAT(::testing::internal::GetCapturedStderr(), ::testing::HasSubstr("ALSA lib "));
+    ::dlclose(alsa);
 }
 
 }  // namespace

@@ -117,6 +117,20 @@ void TAtomicFileWriter::Write(const void* buffer, size_t count) {
     }
 }
 
+void TAtomicFileWriter::Overwrite(uint64_t offset, const void* buffer, size_t count) {
+    const auto* bytes = static_cast<const char*>(buffer);
+    while (count > 0) {
+        const ssize_t written = ::pwrite(FHandle, bytes, count, static_cast<off_t>(offset));
+        if (written < 0) {
+            if (errno == EINTR) continue;
+            RaiseFileError("Cannot write file", FTarget, errno);
+        }
+        bytes += written;
+        offset += static_cast<uint64_t>(written);
+        count -= static_cast<size_t>(written);
+    }
+}
+
 // The target is looked at only now: most targets are new, and a new file
 // needs no look before it takes its name.
 void TAtomicFileWriter::Commit() {

@@ -70,6 +70,28 @@ void TAtomicFileWriter::Write(const void* buffer, size_t count) {
     }
 }
 
+// A write at an offset moves the file pointer of a synchronous handle; it is
+// put back for the next Write.
+void TAtomicFileWriter::Overwrite(uint64_t offset, const void* buffer, size_t count) {
+    const HANDLE file = AsHandle(FHandle);
+    LARGE_INTEGER current{};
+    if (!::SetFilePointerEx(file, LARGE_INTEGER{}, &current, FILE_CURRENT))
+        RaiseFileError("Cannot write file", FTarget, LastErrno());
+    const auto* bytes = static_cast<const char*>(buffer);
+    while (count > 0) {
+        const DWORD chunk = static_cast<DWORD>(std::min<size_t>(count, 1u << 30));
+        OVERLAPPED at{};
+        at.Offset = static_cast<DWORD>(offset);
+        at.OffsetHigh = static_cast<DWORD>(offset >> 32);
+        DWORD written = 0;
+        if (!::WriteFile(file, bytes, chunk, &written, &at)) RaiseFileError("Cannot write file", FTarget, LastErrno());
+        bytes += written;
+        offset += written;
+        count -= written;
+    }
+    if (!::SetFilePointerEx(file, current, nullptr, FILE_BEGIN)) RaiseFileError("Cannot write file", FTarget, LastErrno());
+}
+
 void TAtomicFileWriter::Commit() {
     if (FDurability == TDurability::Synced && !::FlushFileBuffers(AsHandle(FHandle)))
         RaiseFileError("Cannot write file", FTarget, LastErrno());
