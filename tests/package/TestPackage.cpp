@@ -309,6 +309,26 @@ TEST_F(Package, NamesNoPlaceholderAddress) {
     }
 }
 
+// Built as Debian hardens its own programs: position-independent, the
+// relocations read-only and bound at start, the stack guarded and the
+// library's checked variants of string and memory calls used.
+TEST_F(Package, ItsProgramsAreHardened) {
+    if (!Installed("readelf")) GTEST_SKIP() << "needs readelf";
+    const auto shows = [](const std::string& output, const char* pattern) {
+        return std::regex_search(output, std::regex(pattern));
+    };
+    for (const char* program : {"tarnwick", "tarnwick-cli"}) {
+        SCOPED_TRACE(program);
+        const std::string path = FRoot + "/usr/lib/tarnwick/" + program;
+        EXPECT_TRUE(shows(RunProgram({"readelf", "-h", path}).Output, "Type: +DYN")) << "position-independent";
+        EXPECT_TRUE(shows(RunProgram({"readelf", "-lW", path}).Output, "GNU_RELRO")) << "read-only relocations";
+        EXPECT_TRUE(shows(RunProgram({"readelf", "-dW", path}).Output, "BIND_NOW")) << "bound at start";
+        const std::string symbols = RunProgram({"readelf", "--dyn-syms", "-W", path}).Output;
+        EXPECT_TRUE(shows(symbols, "__stack_chk_fail@")) << "stack protector";
+        EXPECT_TRUE(shows(symbols, "__[a-z0-9_]+_chk@")) << "fortified calls";
+    }
+}
+
 TEST_F(Package, DesktopFilesPassTheirValidators) {
     const std::string share = FRoot + "/usr/share";
     if (Installed("desktop-file-validate")) {
