@@ -4,6 +4,7 @@
 #include "TestHelpers.h"
 #include "fixtures/UmodWriter.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <fcntl.h>
@@ -236,8 +237,17 @@ TEST_F(Package, HoldsAMachineReadableCopyrightFile) {
         }
         if (!text.empty()) licenceTexts[name] = text;
     }
+    // The software centre shows the same licences, in SPDX's names.
     EXPECT_EQ(paragraphs[1].at("Files"), "*");
     EXPECT_EQ(paragraphs[1].at("License"), "GPL-3+");
+    const std::string metainfo = ReadBytes(FRoot + "/usr/share/metainfo/org.tarnwick.Tarnwick.metainfo.xml");
+    EXPECT_EQ(ElementTexts(metainfo, "project_license"), std::vector<std::string>{"GPL-3.0-or-later"});
+    EXPECT_EQ(ElementTexts(metainfo, "metadata_license"), std::vector<std::string>{"CC0-1.0"});
+    const auto metainfoParagraph = std::find_if(paragraphs.begin(), paragraphs.end(), [](const TParagraph& paragraph) {
+        return paragraph.count("Files") && paragraph.at("Files") == "dist/desktop/org.tarnwick.Tarnwick.metainfo.xml";
+    });
+    ASSERT_NE(metainfoParagraph, paragraphs.end());
+    EXPECT_EQ(metainfoParagraph->at("License"), "CC0-1.0");
     for (const std::string& name : licencesNamed) {
         ASSERT_TRUE(licenceTexts.count(name)) << "no text for " << name;
         std::smatch common;
