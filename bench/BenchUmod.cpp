@@ -16,12 +16,14 @@
 #include <QApplication>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iostream>
 #include <malloc.h>
+#include <stdexcept>
 #include <unistd.h>
 #include <vector>
 
@@ -51,6 +53,11 @@ void EmptyFolder(const std::string& folder) {
     fs::remove_all(folder);
     fs::create_directories(folder);
     ::sync();
+}
+
+// The comparison with tar means nothing once a tar run has failed.
+void RunTar(const std::string& command) {
+    if (std::system(command.c_str()) != 0) throw std::runtime_error("failed: " + command);
 }
 
 // An archive of `entries` small entries spread over `folders` folders.
@@ -286,7 +293,7 @@ void BenchBulkExtraction(const std::string& folder) {
     const std::string tarFile = folder + "/bulk.tar";
     EmptyFolder(folder + "/out");
     ExtractFiles(request, archive, progress);
-    std::system(("tar -cf '" + tarFile + "' -C '" + folder + "/out' .").c_str());
+    RunTar("tar -cf '" + tarFile + "' -C '" + folder + "/out' .");
     const std::string untar = "tar -xf '" + tarFile + "' -C '" + folder + "/tar'";
     double all = 1e9, replacing = 1e9, selected = 1e9, tar = 1e9, tarReplacing = 1e9;
     for (int run = 0; run < 5; ++run) {
@@ -299,8 +306,8 @@ void BenchBulkExtraction(const std::string& folder) {
         request.SelectedRows = everyRow;
         selected = std::min(selected, BestOf(1, [&] { ExtractFiles(request, archive, progress); },
                                              [&] { EmptyFolder(folder + "/out"); }));
-        tar = std::min(tar, BestOf(1, [&] { std::system(untar.c_str()); }, [&] { EmptyFolder(folder + "/tar"); }));
-        tarReplacing = std::min(tarReplacing, SecondsOf([&] { std::system(untar.c_str()); }));
+        tar = std::min(tar, BestOf(1, [&] { RunTar(untar); }, [&] { EmptyFolder(folder + "/tar"); }));
+        tarReplacing = std::min(tarReplacing, SecondsOf([&] { RunTar(untar); }));
     }
     const double selecting = BestOf(3, [&] { EntriesToExtract(request); });
     std::printf("  choosing the entries of 20000 selected rows: %.1f ms\n", selecting * 1e3);

@@ -94,18 +94,26 @@ std::string QuotedArgument(const std::string& path) {
     return quoted + "\"";
 }
 
-std::string ExecValue(const std::string& executable) {
+std::string ProgramPath(const std::string& executable) {
     if (!IsValidUtf8(executable))
         throw Exception("The program's path \"" + DisplayText(executable) +
                         "\" is not UTF-8 and cannot be named in a desktop entry.");
-    return EscapedValue(QuotedArgument(fs::absolute(executable).lexically_normal().string())) + " %f";
+    return fs::absolute(executable).lexically_normal().string();
 }
 
-std::string ApplicationEntry(const std::string& name, const std::string& exec) {
+std::string ExecValue(const std::string& program) {
+    return EscapedValue(QuotedArgument(program)) + " %f";
+}
+
+// The entry starts the program by its absolute path; TryExec names the same
+// file, so that desktops hide the entry once the program is gone (the
+// package purged, the build folder deleted) instead of offering a dead item.
+std::string ApplicationEntry(const std::string& name, const std::string& program) {
     return "[Desktop Entry]\n"
            "Type=Application\n"
            "Name=" + name + "\n"
-           "Exec=" + exec + "\n"
+           "Exec=" + ExecValue(program) + "\n"
+           "TryExec=" + EscapedValue(program) + "\n"
            "MimeType=application/octet-stream;\n"
            "NoDisplay=true\n"
            "Icon=" + std::string(kIconName) + "\n";
@@ -114,13 +122,13 @@ std::string ApplicationEntry(const std::string& name, const std::string& exec) {
 // Dolphin's service menu. Every file is an application/octet-stream to the
 // file manager, as all/allfiles would say, and that type also passes
 // desktop-file-validate.
-std::string ServiceMenu(const std::string& name, const std::string& exec) {
-    return ApplicationEntry(name, exec) +
+std::string ServiceMenu(const std::string& name, const std::string& program) {
+    return ApplicationEntry(name, program) +
            "Actions=open;\n"
            "\n"
            "[Desktop Action open]\n"
            "Name=" + name + "\n"
-           "Exec=" + exec + "\n"
+           "Exec=" + ExecValue(program) + "\n"
            "Icon=" + std::string(kIconName) + "\n";
 }
 
@@ -151,15 +159,15 @@ void RefreshDesktopDatabase() {
 std::vector<std::string> RegisterShellEntry(const std::string& menuText, const std::string& executable) {
     if (menuText.empty()) return {};
     const std::string name = EscapedValue(DisplayText(menuText));
-    const std::string exec = ExecValue(executable);
+    const std::string program = ProgramPath(executable);
     const std::string fileName = EntryFileName(menuText);
     const std::string application = ApplicationsFolder() + "/" + fileName;
     const std::string serviceMenu = ServiceMenuFolder() + "/" + fileName;
 
     CreateFolder(ApplicationsFolder());
-    WriteFileAtomically(application, ApplicationEntry(name, exec));
+    WriteFileAtomically(application, ApplicationEntry(name, program));
     CreateFolder(ServiceMenuFolder());
-    WriteFileAtomically(serviceMenu, ServiceMenu(name, exec));
+    WriteFileAtomically(serviceMenu, ServiceMenu(name, program));
     MakeExecutable(serviceMenu);
     RefreshDesktopDatabase();
     return {application, serviceMenu};

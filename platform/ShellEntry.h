@@ -11,7 +11,8 @@
 // and removing finds nothing.
 
 // Writes (or rewrites) the entry for `menuText` that starts `executable` with
-// the clicked file. Returns the files written; an empty text writes nothing.
+// the clicked file; desktops hide it once that program is gone. Returns the
+// files written; an empty text writes nothing.
 // A refused write raises Exception naming the file.
 std::vector<std::string> RegisterShellEntry(const std::string& menuText, const std::string& executable);
 

@@ -158,7 +158,7 @@ TEST_F(ShellEntry, WritesBothFilesInsideTheirFoldersWhateverTheText) {
             if ((static_cast<unsigned char>(c) < 32 && c != '\n' && c != '\t' && c != '\r') || c == 127) c = ' ';
         EXPECT_EQ(Unescaped(RawValue(application, "Desktop Entry", "Name")), shown);
         EXPECT_EQ(Unescaped(RawValue(serviceMenu, "Desktop Action open", "Name")), shown);
-        EXPECT_EQ(std::count(application.begin(), application.end(), '\n'), 7);
+        EXPECT_EQ(std::count(application.begin(), application.end(), '\n'), 8);
         EXPECT_TRUE(IsExecutable(written[1]));
         if (!FValidator.empty()) {  // desktop-file-utils installed
             EXPECT_EQ(ValidatorComplaints(FValidator, written[0]), "");
@@ -180,6 +180,24 @@ TEST_F(ShellEntry, StartsTheProgramWithTheClickedFile) {
     EXPECT_EQ(RawValue(serviceMenu, "Desktop Entry", "Actions"), "open;");
     EXPECT_EQ(RawValue(serviceMenu, "Desktop Entry", "MimeType"), "application/octet-stream;");
     EXPECT_THAT(ExecArguments(RawValue(serviceMenu, "Desktop Action open", "Exec")), ElementsAre(FProgram, "%f"));
+}
+
+// TryExec is a plain string, not an Exec command line: the path with only
+// the string escapes, so that a desktop tests the very file Exec starts and
+// hides the entry once it is gone. A relative value would be searched on
+// PATH, so a relative program path is made absolute as for Exec.
+TEST_F(ShellEntry, TryExecNamesTheProgramItStarts) {
+    const std::vector<std::string> written = RegisterShellEntry("Open with Tarnwick", FProgram);
+    for (const std::string& file : written) {
+        SCOPED_TRACE(file);
+        EXPECT_EQ(Unescaped(RawValue(ReadBytes(file), "Desktop Entry", "TryExec")), FProgram);
+    }
+    EXPECT_EQ(RawValue(ReadBytes(written[1]), "Desktop Action open", "TryExec"), "<no key>");
+
+    const std::string application = ReadBytes(RegisterShellEntry("Open", "build/../tarnwick")[0]);
+    const std::string absolute = (fs::current_path() / "tarnwick").string();
+    EXPECT_EQ(Unescaped(RawValue(application, "Desktop Entry", "TryExec")), absolute);
+    EXPECT_THAT(ExecArguments(RawValue(application, "Desktop Entry", "Exec")), ElementsAre(absolute, "%f"));
 }
 
 TEST_F(ShellEntry, ReplacesItsOwnFilesAndRemovesNothingElse) {

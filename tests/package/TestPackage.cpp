@@ -4,12 +4,17 @@
 #include "TestHelpers.h"
 #include "fixtures/UmodWriter.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <map>
+#include <regex>
+#include <set>
+#include <sstream>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -74,6 +79,56 @@ std::pair<int, int> PngSize(const std::string& path) {
     return {number(16), number(20)};
 }
 
+// Runs of blanks and line ends as one blank, none at either end.
+std::string Collapsed(const std::string& text) {
+    std::string collapsed;
+    for (char c : text) {
+        if (!std::isspace(static_cast<unsigned char>(c)))
+            collapsed += c;
+        else if (!collapsed.empty() && collapsed.back() != ' ')
+            collapsed += ' ';
+    }
+    if (!collapsed.empty() && collapsed.back() == ' ') collapsed.pop_back();
+    return collapsed;
+}
+
+// The paragraphs of a file in Debian's control-file form: "Field: value"
+// lines, continued by lines that start with a blank, paragraphs parted by
+// empty lines. A continued value keeps its lines.
+using TParagraph = std::map<std::string, std::string>;
+std::vector<TParagraph> Paragraphs(const std::string& text) {
+    std::vector<TParagraph> paragraphs(1);
+    std::string field;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.empty()) {
+            if (!paragraphs.back().empty()) paragraphs.emplace_back();
+        } else if (line[0] == ' ') {
+            paragraphs.back()[field] += "\n" + line.substr(1);
+        } else {
+            const size_t colon = line.find(':');
+            field = line.substr(0, colon);
+            paragraphs.back()[field] = colon == std::string::npos ? "" : Collapsed(line.substr(colon + 1));
+        }
+    }
+    if (paragraphs.back().empty()) paragraphs.pop_back();
+    return paragraphs;
+}
+
+// The texts of the elements `tag` inside `xml`, with XML's escapes read.
+std::vector<std::string> ElementTexts(const std::string& xml, const std::string& tag) {
+    std::vector<std::string> texts;
+    const std::regex element("<" + tag + ">([^<]*)</" + tag + ">");
+    for (auto match = std::sregex_iterator(xml.begin(), xml.end(), element); match != std::sregex_iterator(); ++match) {
+        static const char* const escapes[][2] = {{"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&apos;", "'"},
+                                                 {"&amp;", "&"}};
+        std::string text = Collapsed((*match)[1]);
+        for (const auto& escape : escapes) text = std::regex_replace(text, std::regex(escape[0]), escape[1]);
+        texts.push_back(text);
+    }
+    return texts;
+}
+
 // The package is built once for all tests of this file.
 class Package : public ::testing::Test {
 protected:
@@ -130,6 +185,9 @@ TEST_F(Package, HoldsTheProgramFolderTheLinksAndTheDesktopFiles) {
         "usr/share/metainfo/org.tarnwick.Tarnwick.metainfo.xml",
         "usr/share/man/man1/tarnwick-cli.1.gz",
         "usr/share/icons/hicolor/scalable/apps/org.tarnwick.Tarnwick.svg",
+        "usr/share/doc/tarnwick/copyright",
+        "usr/share/doc/tarnwick/changelog.gz",
+        "usr/share/lintian/overrides/tarnwick",
     };
     for (const char* file : files) EXPECT_TRUE(fs::is_regular_file(FRoot + "/" + file)) << file;
     for (const char* link : {"tarnwick", "tarnwick-cli"}) {
@@ -152,6 +210,133 @@ TEST_F(Package, DependsOnTheLibrariesItLinks) {
     EXPECT_THAT(depends.Output, HasSubstr("libc6"));
     EXPECT_THAT(depends.Output, HasSubstr("libqt6widgets6"));
     EXPECT_THAT(depends.Output, HasSubstr("qt6-qpa-plugins"));
+}
+
+// The copyright file in the machine-readable form: every Files paragraph
+// says who holds the copyright and under which licence, and each licence
+// named has its text, or a pointer to a text this system has.
+TEST_F(Package, HoldsAMachineReadableCopyrightFile) {
+    const std::string path = FRoot + "/usr/share/doc/tarnwick/copyright";
+    EXPECT_EQ(fs::status(path).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read);
+    const std::vector<TParagraph> paragraphs = Paragraphs(ReadBytes(path));
+    ASSERT_GE(paragraphs.size(), 3u);
+    EXPECT_EQ(paragraphs[0].at("Format"), "https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/");
+    EXPECT_EQ(paragraphs[0].at("Upstream-Name"), "Tarnwick");
+
+    std::map<std::string, std::string> licenceTexts;
+    std::vector<std::string> licencesNamed;
+    for (const TParagraph& paragraph : paragraphs) {
+        if (!paragraph.count("License")) continue;
+        const std::string& licence = paragraph.at("License");
+        const std::string name = licence.substr(0, licence.find('\n'));
+        const std::string text = licence.find('\n') == std::string::npos ? "" : licence.substr(licence.find('\n'));
+        if (paragraph.count("Files")) {
+            EXPECT_FALSE(paragraph.count("Copyright") == 0 || paragraph.at("Copyright").empty()) << paragraph.at("Files");
+            licencesNamed.push_back(name);
+        }
+        if (!text.empty()) licenceTexts[name] = text;
+    }
+    // The software centre shows the same licences, in SPDX's names.
+    EXPECT_EQ(paragraphs[1].at("Files"), "*");
+    EXPECT_EQ(paragraphs[1].at("License"), "GPL-3+");
+    const std::string metainfo = ReadBytes(FRoot + "/usr/share/metainfo/org.tarnwick.Tarnwick.metainfo.xml");
+    EXPECT_EQ(ElementTexts(metainfo, "project_license"), std::vector<std::string>{"GPL-3.0-or-later"});
+    EXPECT_EQ(ElementTexts(metainfo, "metadata_license"), std::vector<std::string>{"CC0-1.0"});
+    const auto metainfoParagraph = std::find_if(paragraphs.begin(), paragraphs.end(), [](const TParagraph& paragraph) {
+        return paragraph.count("Files") && paragraph.at("Files") == "dist/desktop/org.tarnwick.Tarnwick.metainfo.xml";
+    });
+    ASSERT_NE(metainfoParagraph, paragraphs.end());
+    EXPECT_EQ(metainfoParagraph->at("License"), "CC0-1.0");
+    for (const std::string& name : licencesNamed) {
+        ASSERT_TRUE(licenceTexts.count(name)) << "no text for " << name;
+        std::smatch common;
+        if (std::regex_search(licenceTexts[name], common, std::regex("/usr/share/common-licenses/[A-Za-z0-9.+-]+"))) {
+            EXPECT_TRUE(fs::is_regular_file(common.str())) << common.str();
+        }
+    }
+}
+
+// NEWS.md is the one record of changes: the changelog Debian expects of a
+// native package is written from it, and the software centre's release
+// notes repeat it. Both name the package's version.
+TEST_F(Package, HoldsTheChangelogAndTheSameReleaseNotes) {
+    const std::string path = FRoot + "/usr/share/doc/tarnwick/changelog.gz";
+    const std::string compressed = ReadBytes(path);
+    ASSERT_GE(compressed.size(), 10u);
+    EXPECT_EQ(compressed.substr(0, 2), "\x1f\x8b");
+    EXPECT_EQ(compressed[8], 2) << "gzip -9, as lintian asks";
+    EXPECT_EQ(compressed[3] & 0x08, 0) << "no file name, so that builds are alike";
+    const std::string changelog = RunProgram({"gzip", "-dc", path}).Output;
+    EXPECT_THAT(changelog, ::testing::StartsWith("tarnwick (" TARNWICK_VERSION ") unstable; urgency=medium\n\n"));
+    if (Installed("dpkg-parsechangelog")) {
+        const TRun version = RunProgram({"sh", "-c", "gzip -dc '" + path + "' | dpkg-parsechangelog -l - -S Version"});
+        EXPECT_EQ(version.Output, TARNWICK_VERSION "\n");
+    }
+
+    // The first entry's items, each joined from its lines.
+    std::vector<std::string> items;
+    std::istringstream lines(changelog.substr(0, changelog.find("\n -- ")));
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("  * ", 0) == 0) items.push_back(line.substr(4));
+        else if (line.rfind("    ", 0) == 0 && !items.empty()) items.back() += " " + line.substr(4);
+    }
+    const size_t trailerStart = changelog.find("\n -- ") + 1;
+    const std::string trailer = changelog.substr(trailerStart, changelog.find('\n', trailerStart) - trailerStart);
+    EXPECT_THAT(trailer, ::testing::MatchesRegex(" -- The Tarnwick developers <[^>]+>  "
+                                                 "[A-Z][a-z][a-z], [0-9][0-9] [A-Z][a-z][a-z] [0-9]+ 00:00:00 \\+0000"));
+
+    const std::string metainfo = ReadBytes(FRoot + "/usr/share/metainfo/org.tarnwick.Tarnwick.metainfo.xml");
+    std::smatch release;
+    ASSERT_TRUE(std::regex_search(metainfo, release,
+                                  std::regex("<release version=\"([^\"]+)\" date=\"([0-9]+)-([0-9]+)-([0-9]+)\">")));
+    EXPECT_EQ(release[1], TARNWICK_VERSION);
+    static const char* const months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                         "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    const std::string day = release[4].str() + " " + months[std::stoi(release[3]) - 1] + " " + release[2].str();
+    EXPECT_THAT(trailer, HasSubstr(", " + day + " ")) << "the same date";
+    const std::string notes = metainfo.substr(release.position(0), metainfo.find("</release>") - release.position(0));
+    std::vector<std::string> texts = ElementTexts(notes, "p");
+    for (const std::string& item : ElementTexts(notes, "li")) texts.push_back(item);
+    EXPECT_EQ(texts, items);
+}
+
+// The project has no web site and no mail address: the package names none
+// rather than a made-up one. (The about window's address is the program's
+// own setting and stays in the programs.)
+TEST_F(Package, NamesNoPlaceholderAddress) {
+    const auto placeholder = ::testing::ContainsRegex("example\\.(org|com|net)");
+    const std::string control = RunProgram({"dpkg-deb", "--field", FDeb}).Output;
+    EXPECT_THAT(control, ::testing::Not(placeholder));
+    EXPECT_THAT(control, ::testing::Not(HasSubstr("Homepage:")));
+    const std::set<std::string> programs = {FRoot + "/usr/lib/tarnwick/tarnwick", FRoot + "/usr/lib/tarnwick/tarnwick-cli"};
+    for (const auto& entry : fs::recursive_directory_iterator(FRoot)) {
+        const std::string path = entry.path().string();
+        if (!entry.is_regular_file() || programs.count(path)) continue;
+        const std::string text = entry.path().extension() == ".gz" ? RunProgram({"gzip", "-dc", path}).Output
+                                                                   : ReadBytes(path);
+        EXPECT_THAT(text, ::testing::Not(placeholder)) << path;
+    }
+}
+
+// Built as Debian hardens its own programs: position-independent, the
+// relocations read-only and bound at start, the stack guarded and the
+// library's checked variants of string and memory calls used.
+TEST_F(Package, ItsProgramsAreHardened) {
+    if (!Installed("readelf")) GTEST_SKIP() << "needs readelf";
+    const auto shows = [](const std::string& output, const char* pattern) {
+        return std::regex_search(output, std::regex(pattern));
+    };
+    for (const char* program : {"tarnwick", "tarnwick-cli"}) {
+        SCOPED_TRACE(program);
+        const std::string path = FRoot + "/usr/lib/tarnwick/" + program;
+        EXPECT_TRUE(shows(RunProgram({"readelf", "-h", path}).Output, "Type: +DYN")) << "position-independent";
+        EXPECT_TRUE(shows(RunProgram({"readelf", "-lW", path}).Output, "GNU_RELRO")) << "read-only relocations";
+        EXPECT_TRUE(shows(RunProgram({"readelf", "-dW", path}).Output, "BIND_NOW")) << "bound at start";
+        const std::string symbols = RunProgram({"readelf", "--dyn-syms", "-W", path}).Output;
+        EXPECT_TRUE(shows(symbols, "__stack_chk_fail@")) << "stack protector";
+        EXPECT_TRUE(shows(symbols, "__[a-z0-9_]+_chk@")) << "fortified calls";
+    }
 }
 
 TEST_F(Package, DesktopFilesPassTheirValidators) {
