@@ -6,6 +6,7 @@
 #include "platform/Exception.h"
 #include "platform/Paths.h"
 #include "platform/TempFolder.h"
+#include "platform/TextCodec.h"
 #include "umod/ut_umods.h"
 
 #include <QButtonGroup>
@@ -133,12 +134,12 @@ void TfrmPlayer::FormShow() {
     subject.Archive->ExtractFile(index, FPreviewFile);
     FlatProgressBar1->setValue(0);
     if (!FPlayerAudio) {
-        lblTitle->setText(QString::fromStdString(TitleOfFile(FPreviewFile)));
+        lblTitle->setText(QString::fromStdString(ShownText(TitleOfFile(FPreviewFile))));
         SetLength(FlatProgressBar1, 0);
         return;
     }
     FPlayerAudio->AddAndPlay(FPreviewFile);
-    lblTitle->setText(QString::fromStdString(FPlayerAudio->GetTitle(FPreviewFile)));
+    lblTitle->setText(QString::fromStdString(ShownText(FPlayerAudio->GetTitle(FPreviewFile))));
     SetLength(FlatProgressBar1, FPlayerAudio->LengthMs());
     FElapsedMinutes = 0;
     FElapsedSeconds = 0;

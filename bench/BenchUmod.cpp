@@ -2,6 +2,7 @@
 // extraction takes. Not a test: it prints figures and judges nothing.
 #include "app/mErrors.h"
 #include "app/mFunctions.h"
+#include "bench/BenchChecksum.h"
 #include "bench/BenchPreview.h"
 #include "bench/BenchSound.h"
 #include "browser/fMain.h"
@@ -324,6 +325,7 @@ int main() {
     BenchSettings(pattern);
     BenchBulkExtraction(pattern);
     BenchBigEntry(pattern);
+    BenchChecksum(pattern);
     BenchPreview(pattern);
     BenchSound(pattern);
     fs::remove_all(pattern);
