@@ -135,7 +135,7 @@ void BenchMillionEntries(const std::string& folder) {
         window.show();
         QApplication::processEvents();
         best = std::min(best, SecondsOf([&] {
-                            window.OpenUMod(QString::fromStdString(path));
+                            window.OpenUMod(path);
                             window.repaint();
                         }));
     }
