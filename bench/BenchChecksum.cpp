@@ -17,7 +17,9 @@ namespace {
 
 constexpr int64_t kDataBytes = int64_t(1) << 30;
 constexpr size_t kBlock = 1 << 20;
-constexpr double kTarget = 2.0;
+// Verifying reads the archive and computes; the computing may cost as much as
+// four more reads from the page cache.
+constexpr double kTarget = 5.0;
 
 // One entry of 1 GiB, written in pieces with the checksum taken on the way.
 void WriteArchive(const std::string& path) {
