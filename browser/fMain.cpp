@@ -697,12 +697,14 @@ void TfrmMain::FitToScreen() {
         FittedFrame({inside.x(), inside.y(), inside.width(), inside.height()}, frame,
                     {area.x(), area.y(), area.width(), area.height()}, minimumWidth(), minimumHeight());
     if (!fitted) return;
-    setGeometry(fitted->Left + frame.Left, fitted->Top + frame.Top, fitted->Width - frame.Left - frame.Right,
-                fitted->Height - frame.Top - frame.Bottom);
-    const QPoint framePosition(fitted->Left, fitted->Top);
+    const QRect placed(fitted->Left + frame.Left, fitted->Top + frame.Top, fitted->Width - frame.Left - frame.Right,
+                       fitted->Height - frame.Top - frame.Bottom);
+    setGeometry(placed);
+    // Bounds set in the meantime, by the user or the program, stay.
     QMetaObject::invokeMethod(
-        this, [this, framePosition] {
-            if (QWindow* window = windowHandle()) window->setFramePosition(framePosition);
+        this, [this, placed, framePosition = QPoint(fitted->Left, fitted->Top)] {
+            QWindow* window = windowHandle();
+            if (window && geometry() == placed) window->setFramePosition(framePosition);
         },
         Qt::QueuedConnection);
 }
