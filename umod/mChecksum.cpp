@@ -96,18 +96,21 @@ TARNWICK_FOLDING_TARGET __m128i Fold(__m128i remainder, __m128i constants, __m12
 }
 
 TARNWICK_FOLDING_TARGET uint32_t UpdateByFolding(uint32_t crc, const uint8_t* next, size_t count) {
-    constexpr size_t kStep = 64;
+    constexpr int kLanes = 4;
+    constexpr size_t kStep = 16 * kLanes;
     if (count < kStep) return UpdateByTables(crc, next, count);
+    __m128i lanes[kLanes];
+    for (int lane = 0; lane < kLanes; ++lane) lanes[lane] = LoadBlock(next + 16 * lane);
     // The register so far enters as the first four bytes of the message.
-    __m128i lanes[4] = {_mm_xor_si128(LoadBlock(next), _mm_set_epi32(static_cast<int>(crc), 0, 0, 0)),
-                        LoadBlock(next + 16), LoadBlock(next + 32), LoadBlock(next + 48)};
+    lanes[0] = _mm_xor_si128(lanes[0], _mm_set_epi32(static_cast<int>(crc), 0, 0, 0));
     const __m128i byStep = _mm_set_epi64x(static_cast<long long>(PowerOfX(8 * kStep + 64)),
                                           static_cast<long long>(PowerOfX(8 * kStep)));
     for (next += kStep, count -= kStep; count >= kStep; next += kStep, count -= kStep)
-        for (int lane = 0; lane < 4; ++lane) lanes[lane] = Fold(lanes[lane], byStep, LoadBlock(next + 16 * lane));
+        for (int lane = 0; lane < kLanes; ++lane) lanes[lane] = Fold(lanes[lane], byStep, LoadBlock(next + 16 * lane));
     const __m128i byBlock = _mm_set_epi64x(static_cast<long long>(PowerOfX(128 + 64)),
                                            static_cast<long long>(PowerOfX(128)));
-    __m128i remainder = Fold(Fold(Fold(lanes[0], byBlock, lanes[1]), byBlock, lanes[2]), byBlock, lanes[3]);
+    __m128i remainder = lanes[0];
+    for (int lane = 1; lane < kLanes; ++lane) remainder = Fold(remainder, byBlock, lanes[lane]);
     for (; count >= 16; next += 16, count -= 16) remainder = Fold(remainder, byBlock, LoadBlock(next));
     // The remainder stands for all that was folded, the register included:
     // as a message of its own it gives the register, and the last bytes follow.
