@@ -308,37 +308,46 @@ TEST_F(Desktop, WindowCasesHoldOnARealDisplay) {
 }
 
 struct ScreenCase {
-    const char* What;
+    const char* Name;
     QString Screen;
     QStringList Environment;
     std::string Size;
     std::string Position;
 };
 
+void PrintTo(const ScreenCase& screenCase, std::ostream* out) {
+    *out << screenCase.Name;
+}
+
 // Settings from another screen: the whole window, title bar and frame, ends
 // up on this one. Each case has a display of its own size.
-TEST_F(Desktop, AWindowSavedForAnotherScreenOpensWhollyOnThisOne) {
-    const ScreenCase cases[] = {
-        {"saved on 1920x1080", "1280x800x24", {}, "1700,950", "100,60"},
-        {"saved off the screen", "1280x800x24", {}, "700,500", "1500,850"},
-        {"QT_SCALE_FACTOR=2", "1920x1080x24", {"QT_SCALE_FACTOR=2"}, "780,560", "120,90"},
-    };
-    for (const ScreenCase& c : cases) {
-        const TDisplay display(c.Screen);
-        ASSERT_EQ(display.Missing(), "") << c.What;
-        WriteSettings("Splash=False\nHWndPos=" + c.Position + "\n", c.Size);
-        Start({}, &display, c.Environment);
-        const QString window = display.WaitForWindow("Tarnwick");
-        ASSERT_FALSE(window.isEmpty()) << c.What;
-        const QRect screen(QPoint(0, 0), QSize(c.Screen.section('x', 0, 0).toInt(), c.Screen.section('x', 1, 1).toInt()));
-        QRect frame;
-        QElapsedTimer waited;
-        waited.start();
-        while (!screen.contains(frame = display.FrameBounds(window)) && waited.elapsed() < 5000) QThread::msleep(50);
-        EXPECT_TRUE(screen.contains(frame)) << c.What << ": " << frame.x() << "," << frame.y() << " "
-                                            << frame.width() << "x" << frame.height();
-        Close(window, &display);
-    }
+class DesktopScreens : public Desktop, public ::testing::WithParamInterface<ScreenCase> {};
+
+const ScreenCase kScreenCases[] = {
+    {"SavedOn1920x1080", "1280x800x24", {}, "1700,950", "100,60"},
+    {"SavedOffTheScreen", "1280x800x24", {}, "700,500", "1500,850"},
+    {"ScaleFactor2", "1920x1080x24", {"QT_SCALE_FACTOR=2"}, "780,560", "120,90"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Screens, DesktopScreens, ::testing::ValuesIn(kScreenCases),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+TEST_P(DesktopScreens, AWindowSavedForAnotherScreenOpensWhollyOnThisOne) {
+    const ScreenCase& c = GetParam();
+    const TDisplay display(c.Screen);
+    ASSERT_EQ(display.Missing(), "");
+    WriteSettings("Splash=False\nHWndPos=" + c.Position + "\n", c.Size);
+    Start({}, &display, c.Environment);
+    const QString window = display.WaitForWindow("Tarnwick");
+    ASSERT_FALSE(window.isEmpty());
+    const QRect screen(QPoint(0, 0), QSize(c.Screen.section('x', 0, 0).toInt(), c.Screen.section('x', 1, 1).toInt()));
+    QRect frame;
+    QElapsedTimer waited;
+    waited.start();
+    while (!screen.contains(frame = display.FrameBounds(window)) && waited.elapsed() < 5000) QThread::msleep(50);
+    EXPECT_TRUE(screen.contains(frame)) << frame.x() << "," << frame.y() << " " << frame.width() << "x"
+                                        << frame.height();
+    Close(window, &display);
 }
 
 }  // namespace
