@@ -7,16 +7,27 @@
 #include "app/mStartup.h"
 #include "browser/fMain.h"
 #include "platform/InstanceChannel.h"
+#include "platform/ProgramArguments.h"
 #include "platform/SingleInstance.h"
 #include "platform/TempFolder.h"
+
+#include <cstdio>
 
 namespace {
 
 const char* const kLockName = "TW14";
 
+// Text for the command line; a status of 1 when it could not be written.
+int Print(const std::string& text) {
+    return std::fputs(text.c_str(), stdout) >= 0 && std::fflush(stdout) == 0 ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    const std::vector<std::string> arguments = ProgramArguments(argc, argv);
+    const std::string information = InformationRequested(arguments);
+    if (!information.empty()) return Print(information);
     if (IsScreenshotCommand(argc, argv)) return RunScreenshot(argc, argv);
     const TSingleInstanceLock lock(kLockName);
     if (!lock.Acquired()) {
@@ -37,6 +48,9 @@ int main(int argc, char** argv) {
     application.setFont(TahomaFont(11));
 
     TWindows windows = CreateWindows();
+    // The bytes the system gave: Qt's arguments decode them and lose every
+    // name that is not UTF-8.
+    windows.frmMain->SetFirstArgument(arguments.empty() ? std::string() : arguments.front());
     CreateSplash(windows);
     if (SplashWanted(SettingsFilePath())) windows.frmSplash->ShowAsSplash();
 

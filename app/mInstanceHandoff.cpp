@@ -34,7 +34,7 @@ void TInstanceHandoff::ReceiveRequest() {
     const std::optional<std::string> request = FListener.Receive();
     if (!request) return;
     const bool waiting = FPending.has_value();
-    FPending = QString::fromStdString(*request);
+    FPending = *request;
     if (!waiting) OpenPending();
 }
 
@@ -45,11 +45,11 @@ void TInstanceHandoff::OpenPending() {
         QTimer::singleShot(kRetryMs, this, &TInstanceHandoff::OpenPending);
         return;
     }
-    const QString path = *FPending;
+    const std::string path = *FPending;
     FPending.reset();
     BringToFront(FWindow);
     Guarded([&] {
-        if (!path.isEmpty() && ShellArgumentTaken()) FWindow->DropFileArea1DropFiles({path});
+        if (!path.empty() && ShellArgumentTaken()) FWindow->DropFileArea1DropFiles({path});
     });
 }
 

@@ -3,8 +3,8 @@
 #include "platform/InstanceChannel.h"
 
 #include <QObject>
-#include <QString>
 #include <optional>
+#include <string>
 
 class QSocketNotifier;
 class TfrmMain;
@@ -25,7 +25,7 @@ private:
     TInstanceListener& FListener;
     TfrmMain* FWindow;
     QSocketNotifier* FNotifier = nullptr;
-    std::optional<QString> FPending;  // a request not yet carried out; empty: front only
+    std::optional<std::string> FPending;  // a request not yet carried out; empty: front only
 };
 
 // The second start's side: hands the first command-line argument (made

@@ -214,7 +214,7 @@ private:
         }
         if (!FRequest.Archive.empty()) {
             TUMOD().Open(FRequest.Archive);  // its failure as a message here, not in a box
-            main.OpenUMod(QString::fromStdString(FRequest.Archive));
+            main.OpenUMod(FRequest.Archive);
             QCoreApplication::sendPostedEvents();
         }
         if (!FRequest.Entry.empty()) SelectEntry(main, FRequest.Entry);

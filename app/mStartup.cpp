@@ -21,6 +21,28 @@
 
 namespace {
 
+const char* const kUsage =
+    "Usage: tarnwick [ARCHIVE]\n"
+    "       tarnwick --screenshot WINDOW OUT.png [ARCHIVE] [--entry NAME]\n"
+    "                [--language NAME] [--page general|games]\n"
+    "\n"
+    "Shows a UMOD archive (.umod, .ut2mod, .u2mod, .xmod, .ut4mod) of an\n"
+    "Unreal-engine game in a window: its folders, files and manifest. From there\n"
+    "it extracts the archive, installs it into a game and previews its texts and\n"
+    "music.\n"
+    "\n"
+    "One Tarnwick runs at a time for each user: a second start hands ARCHIVE to\n"
+    "the running window, which opens it, and ends.\n"
+    "\n"
+    "Options:\n"
+    "  --screenshot WINDOW OUT.png\n"
+    "                       draws one window (main, about, preview, info, install,\n"
+    "                       uninstall, options or player) into a PNG file and ends\n"
+    "  --help               this text\n"
+    "  --version            the version\n"
+    "\n"
+    "tarnwick-cli does the same on the command line, for scripts and servers.\n";
+
 TPreviewSubject PreviewSubjectOf(const TfrmMain& main) {
     TPreviewSubject subject;
     subject.Archive = main.UMod();
@@ -79,6 +101,13 @@ TWindows CreateWindows() {
     OpenWith(main->actUModInfo, windows.frmUModInfo);
     OpenWith(main->actDeinstall, windows.frmUninstall);
     return windows;
+}
+
+std::string InformationRequested(const std::vector<std::string>& arguments) {
+    if (arguments.empty()) return {};
+    if (arguments.front() == "--help") return kUsage;
+    if (arguments.front() == "--version") return std::string("tarnwick ") + TARNWICK_VERSION + "\n";
+    return {};
 }
 
 void CreateSplash(TWindows& windows) {

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <string>
+#include <vector>
+
 class TfrmMain;
 class TfrmInstall;
 class TfrmOptions;
@@ -26,3 +29,8 @@ struct TWindows {
 // CreateSplash, since the start decides when. The main window owns them all.
 TWindows CreateWindows();
 void CreateSplash(TWindows& windows);
+
+// What `tarnwick --help` and `tarnwick --version` print instead of starting,
+// as any program on the command line does: without a display, a window or
+// the single-instance lock. Empty when the first argument is neither.
+std::string InformationRequested(const std::vector<std::string>& arguments);

@@ -7,6 +7,7 @@
 #include "platform/Exception.h"
 #include "platform/Paths.h"
 #include "platform/TempFolder.h"
+#include "platform/TextCodec.h"
 #include "umod/ut_umods.h"
 
 #include <QButtonGroup>
@@ -144,12 +145,12 @@ void TfrmPlayer::FormShow() {
     subject.Archive->ExtractFile(index, FPreviewFile);
     FlatProgressBar1->setValue(0);
     if (!FPlayerAudio) {
-        lblTitle->SetFullText(QString::fromStdString(TitleOfFile(FPreviewFile)));
+        lblTitle->SetFullText(QString::fromStdString(ShownText(TitleOfFile(FPreviewFile))));
         SetLength(FlatProgressBar1, 0);
         return;
     }
     FPlayerAudio->AddAndPlay(FPreviewFile);
-    lblTitle->SetFullText(QString::fromStdString(FPlayerAudio->GetTitle(FPreviewFile)));
+    lblTitle->SetFullText(QString::fromStdString(ShownText(FPlayerAudio->GetTitle(FPreviewFile))));
     SetLength(FlatProgressBar1, FPlayerAudio->LengthMs());
     FElapsedMinutes = 0;
     FElapsedSeconds = 0;

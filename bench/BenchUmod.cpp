@@ -2,6 +2,7 @@
 // extraction takes. Not a test: it prints figures and judges nothing.
 #include "app/mErrors.h"
 #include "app/mFunctions.h"
+#include "bench/BenchChecksum.h"
 #include "bench/BenchNativeInstall.h"
 #include "bench/BenchPreview.h"
 #include "bench/BenchRegistry.h"
@@ -143,7 +144,7 @@ void BenchMillionEntries(const std::string& folder) {
         window.show();
         QApplication::processEvents();
         best = std::min(best, SecondsOf([&] {
-                            window.OpenUMod(QString::fromStdString(path));
+                            window.OpenUMod(path);
                             window.repaint();
                         }));
     }
@@ -334,6 +335,7 @@ int main() {
     BenchRegistry(pattern);
     BenchBulkExtraction(pattern);
     BenchBigEntry(pattern);
+    BenchChecksum(pattern);
     BenchPreview(pattern);
     BenchSound(pattern);
     BenchNativeInstall(pattern);

@@ -2,6 +2,7 @@
 
 #include "app/mDialogs.h"
 #include "app/mErrors.h"
+#include "app/mFileNames.h"
 #include "app/mGraphics.h"
 #include "app/mLanguage.h"
 #include "app/mLanguageApply.h"
@@ -30,12 +31,15 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QProgressBar>
+#include <QScreen>
 #include <QSplitter>
 #include <QStatusBar>
+#include <QStyle>
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <QWindow>
 #include <map>
 
 namespace {
@@ -184,8 +188,8 @@ QString WithAccessKey(const QString& caption, const QString& used) {
     return caption;
 }
 
-QString FileNameOf(const QString& path) {
-    return path.mid(std::max(path.lastIndexOf('/'), path.lastIndexOf('\\')) + 1);
+std::string FileNameOf(const std::string& path) {
+    return path.substr(path.find_last_of("/\\") + 1);
 }
 
 // A node stored with its tree item.
@@ -631,9 +635,10 @@ void TfrmMain::showEvent(QShowEvent* event) {
 
 void TfrmMain::FormShow() {
     if (FLoadImages) FLoadImages();
-    LoadSettings(*this, QApplication::arguments().value(1).toStdString());
+    LoadSettings(*this, FFirstArgument);
+    FitToScreen();
     ApplyLanguage(ProgramValues().Language, false);
-    if (!ProgramValues().ParamUMod.empty()) OpenUMod(QString::fromStdString(ProgramValues().ParamUMod));
+    if (!ProgramValues().ParamUMod.empty()) OpenUMod(ProgramValues().ParamUMod);
 }
 
 void TfrmMain::closeEvent(QCloseEvent* event) {
@@ -663,15 +668,15 @@ void TfrmMain::dragEnterEvent(QDragEnterEvent* event) {
 }
 
 void TfrmMain::dropEvent(QDropEvent* event) {
-    QStringList files;
-    for (const QUrl& url : event->mimeData()->urls()) files << url.toLocalFile();
+    std::vector<std::string> files;
+    for (const QUrl& url : event->mimeData()->urls()) files.push_back(DroppedFilePath(url));
     event->acceptProposedAction();
     Guarded([&] { DropFileArea1DropFiles(files); });
 }
 
 // Only the first dropped item is opened, whatever it is.
-void TfrmMain::DropFileArea1DropFiles(const QStringList& files) {
-    OpenUMod(files.value(0));
+void TfrmMain::DropFileArea1DropFiles(const std::vector<std::string>& files) {
+    OpenUMod(files.empty() ? std::string() : files.front());
 }
 
 // The pane and window limits are the widgets' minimum and maximum sizes, and
@@ -681,10 +686,48 @@ void TfrmMain::AdjustLayout() {
     FXLine1->setFixedWidth(InfoPanel->width());
 }
 
-bool TfrmMain::OpenUMod(const QString& path) {
+// Saved bounds that do not fit the screen the window opens on (another
+// screen, another scale) are fitted into that screen's free area. Once the
+// window is on its way to the screen, its frame is put in place, so that the
+// window manager puts the title bar there whatever the frame's real size.
+void TfrmMain::FitToScreen() {
+    if (isMaximized()) return;
+    const QRect inside = geometry();
+    const QScreen* screen = QGuiApplication::screenAt(inside.center());
+    const QRect area = (screen ? screen : this->screen())->availableGeometry();
+    const TFrameExtents frame = FrameExtents();
+    const std::optional<TScreenRect> fitted =
+        FittedFrame({inside.x(), inside.y(), inside.width(), inside.height()}, frame,
+                    {area.x(), area.y(), area.width(), area.height()}, minimumWidth(), minimumHeight());
+    if (!fitted) return;
+    const QRect placed(fitted->Left + frame.Left, fitted->Top + frame.Top, fitted->Width - frame.Left - frame.Right,
+                       fitted->Height - frame.Top - frame.Bottom);
+    setGeometry(placed);
+    // Bounds set in the meantime, by the user or the program, stay.
+    QMetaObject::invokeMethod(
+        this, [this, placed, framePosition = QPoint(fitted->Left, fitted->Top)] {
+            QWindow* window = windowHandle();
+            if (window && geometry() == placed) window->setFramePosition(framePosition);
+        },
+        Qt::QueuedConnection);
+}
+
+// Until the window manager has framed the window, its frame is not known;
+// the style's title bar and frame stand in for it.
+TFrameExtents TfrmMain::FrameExtents() const {
+    const QRect outer = frameGeometry();
+    const QRect inner = geometry();
+    if (outer != inner)
+        return {inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+                outer.bottom() - inner.bottom()};
+    const int border = style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, this);
+    return {border, style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this) + border, border, border};
+}
+
+bool TfrmMain::OpenUMod(const std::string& path) {
     auto archive = std::make_unique<TUMOD>();
     try {
-        archive->Open(path.toStdString());
+        archive->Open(path);
     } catch (const std::exception& error) {
         ShowException(QString::fromStdString(error.what()));
         return false;
@@ -692,7 +735,7 @@ bool TfrmMain::OpenUMod(const QString& path) {
     FUMod = std::move(archive);
     FCurrentUMod = path;
     FEntryNames = EntryNames(*FUMod);
-    FTree.BuildFolderTree(FileNameOf(path).toStdString(), FEntryNames);
+    FTree.BuildFolderTree(FileNameOf(path), FEntryNames);
     FFiles.Clear();
     ShowFolderTree();
     ShowFileList();
@@ -725,7 +768,7 @@ void TfrmMain::ShowFolderTree() {
 // takes them all at once. The archive's own node, named like its file, is
 // drawn in bold.
 QTreeWidgetItem* TfrmMain::NewTreeItems(const TTreeNode& root) const {
-    const std::string archiveName = FileNameOf(FCurrentUMod).toStdString();
+    const std::string archiveName = FileNameOf(FCurrentUMod);
     std::map<std::pair<int, int>, QIcon> icons;
     const auto fill = [&](QTreeWidgetItem* item, const TTreeNode& node) {
         item->setText(0, Shown(node.Text));
@@ -864,7 +907,7 @@ TExtractRequest TfrmMain::ExtractRequestFor(TExtractMode mode) const {
     request.Mode = mode;
     request.Destination = cmbDestFolder->currentText().toStdString();
     request.EntryNames.assign(FEntryNames.begin(), FEntryNames.end());
-    request.ArchiveFileName = FileNameOf(FCurrentUMod).toStdString();
+    request.ArchiveFileName = FileNameOf(FCurrentUMod);
     for (const TTreeNode* node : FTree.SelectedNodes()) request.SelectedFolders.push_back(FTree.NodeFolderPath(node));
     for (const TListItem* item : FFiles.SelectedItems())
         request.SelectedRows.push_back({item->Caption, item->Folder, item->EntryIndex});
@@ -876,7 +919,6 @@ TExtractRequest TfrmMain::ExtractRequestFor(TExtractMode mode) const {
 void TfrmMain::actExtractAllExecute(QAction* action) {
     if (!FUMod) return;
     TExtractRequest request = ExtractRequestFor(static_cast<TExtractMode>(action->data().toInt()));
-    if (request.Destination.empty()) return LangErrorBox(44);
     // The run holds the event loop. A menu that started it has just closed:
     // what it uncovered is taken from the window system and drawn first.
     QGuiApplication::sync();
@@ -900,7 +942,7 @@ void TfrmMain::actOpenExecute() {
     dialog.setNameFilters(NameFilters(FOpenFilter));
     SetOpenDialogLabels(dialog);
     if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
-        OpenUMod(dialog.selectedFiles().first());
+        OpenUMod(ChosenFilePath(dialog.selectedFiles().first()));
 }
 
 void TfrmMain::btnBrowseClick() {

@@ -3,6 +3,7 @@
 #include "app/mFunctions.h"
 #include "app/mGraphics.h"
 #include "app/mLanguageApply.h"
+#include "app/mWindowPlacement.h"
 #include "browser/mTree.h"
 #include "umod/mExtract.h"
 #include "umod/ut_umods.h"
@@ -37,9 +38,9 @@ public:
     explicit TfrmMain(QWidget* parent = nullptr);
 
     // Opens an archive; on failure the reader's message is shown and the
-    // archive shown before stays.
-    bool OpenUMod(const QString& path);
-    const QString& CurrentUMod() const { return FCurrentUMod; }
+    // archive shown before stays. Paths are the bytes the system gave.
+    bool OpenUMod(const std::string& path);
+    const std::string& CurrentUMod() const { return FCurrentUMod; }
 
     // What the viewers read: the open archive (none before the first open),
     // its entry names, and the file list's first selected item (none when
@@ -60,7 +61,7 @@ public:
     // is there already, and shown in the destination box.
     void ChooseDestination(const QString& folder);
     // Files dropped on the window: the first is opened, the others ignored.
-    void DropFileArea1DropFiles(const QStringList& files);
+    void DropFileArea1DropFiles(const std::vector<std::string>& files);
 
     void PreparePictures() override;
     void TakePictures(const TResourceLibrary& library) override;
@@ -68,6 +69,8 @@ public:
     // Run before the window first shows: the other windows it reaches.
     using TStartSteps = std::function<void()>;
     void SetStartSteps(TStartSteps loadImages) { FLoadImages = std::move(loadImages); }
+    // The program's first command-line argument, as its bytes.
+    void SetFirstArgument(std::string argument) { FFirstArgument = std::move(argument); }
 
     const char* LanguageSection() const override { return "frmMain"; }
     TLanguageTargets LanguageTargets() override;
@@ -148,13 +151,16 @@ private:
     const TListItem* FirstSelectedRow() const;
     void ListCurrentFolder();
     void AdjustLayout();
+    void FitToScreen();
+    TFrameExtents FrameExtents() const;
     QRect NormalBounds() const;
     void actOpenExecute();
     void btnBrowseClick();
     void actHelpExecute();
 
     std::unique_ptr<TUMOD> FUMod;
-    QString FCurrentUMod;
+    std::string FCurrentUMod;
+    std::string FFirstArgument;
     std::vector<std::string_view> FEntryNames;
     TFolderTree FTree;
     mutable TFileList FFiles;

@@ -14,6 +14,7 @@
 #include "install/mSetup.h"
 #include "platform/AtomicFile.h"
 #include "platform/Exception.h"
+#include "platform/FileInfo.h"
 #include "platform/FileSystemPath.h"
 #include "platform/ProfileFile.h"
 #include "platform/ProgramFolder.h"
@@ -22,6 +23,7 @@
 #include "platform/TempFolder.h"
 #include "platform/TextCodec.h"
 #include "platform/WinePrefix.h"
+#include "umod/mChecksum.h"
 #include "umod/mEntryNames.h"
 #include "umod/mExtract.h"
 #include "umod/ut_umods.h"
@@ -35,7 +37,6 @@
 #include <map>
 #include <set>
 #include <sstream>
-#include <sys/stat.h>
 
 namespace {
 
@@ -52,7 +53,8 @@ const char* const kUsage =
     "  info ARCHIVE         the manifest values, file name, size and entry count\n"
     "  cat ARCHIVE ENTRY    the entry's bytes to standard output; the entry\n"
     "                       is named as for extract\n"
-    "  check ARCHIVE        reports entries whose data lie outside the file or\n"
+    "  check ARCHIVE        reports a checksum that does not match the archive's\n"
+    "                       bytes and entries whose data lie outside the file or\n"
     "                       overlap another's; exit status 1 when there are any\n"
     "  extract ARCHIVE DEST [ENTRY...]\n"
     "                       writes all entries, or those named (letter case\n"
@@ -183,7 +185,7 @@ int RunInfo(const TCommandLine& line, std::ostream& out) {
         {"DeveloperURL", DisplayText(manifest[mfDeveloperURL])},
         {"Logo", DisplayText(manifest[mfLogo])},
         {"Version", DisplayText(manifest[mfVersion])},
-        {"File", std::filesystem::path(path).filename().string()},
+        {"File", SlashedUtf8Path(FileSystemPath(path).filename())},
         {"Size", std::to_string(archive.Trailer().FileSize)},
         {"Entries", std::to_string(archive.GetFileCount())},
     };
@@ -212,10 +214,17 @@ bool SameName(std::string_view a, std::string_view b) {
            std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return NameChar(x) == NameChar(y); });
 }
 
-// Whether an entry is the one named: by its stored name or its entry name,
-// either as stored or as shown.
+// The name of the row that lists an entry: its folder and file name. An
+// entry name whose only backslash leads it is listed at the top, without it.
+std::string_view ListedName(std::string_view entryName) {
+    return entryName.rfind('\\') == 0 ? entryName.substr(1) : entryName;
+}
+
+// Whether an entry is the one named: by its stored name, its entry name or
+// the name of the row that lists it, each either as stored or as shown.
 bool IsNamed(std::string_view storedName, std::string_view wanted) {
-    for (std::string_view name : {storedName, EntryNameOf(storedName)})
+    const std::string_view entryName = EntryNameOf(storedName);
+    for (std::string_view name : {storedName, entryName, ListedName(entryName)})
         if (SameName(name, wanted) || (!IsValidUtf8(name) && SameName(DisplayText(name), wanted))) return true;
     return false;
 }
@@ -237,11 +246,16 @@ int RunCat(const TCommandLine& line, std::ostream& out) {
     RaiseNoEntry(wanted);
 }
 
-// Entries whose data are not wholly inside the file, and entries whose data
-// share bytes with another entry's, each reported once.
+// A checksum that the archive's bytes do not give, entries whose data are
+// not wholly inside the file, and entries whose data share bytes with
+// another entry's, each reported once.
 std::vector<std::string> ArchiveProblems(const TUMOD& archive) {
     const int64_t fileSize = archive.Trailer().FileSize;
     std::vector<std::string> problems;
+    const TArchiveChecksum checksum = ComputeArchiveChecksum(archive);
+    if (!checksum.Matches())
+        problems.push_back("checksum mismatch: stored " + ChecksumText(checksum.Stored) + ", computed " +
+                           ChecksumText(checksum.Computed));
     std::vector<int> all;
     const auto describe = [&](int index) {
         return std::to_string(index) + '\t' + DisplayText(archive.GetFileName(index)) + '\t';
@@ -316,7 +330,7 @@ int RunExtract(const TCommandLine& line, std::ostream& out) {
     request.Destination = line.Operands[1];
     const std::vector<std::string_view> names = EntryNames(archive);
     request.EntryNames.assign(names.begin(), names.end());
-    request.ArchiveFileName = std::filesystem::path(path).filename().string();
+    request.ArchiveFileName = SlashedUtf8Path(FileSystemPath(path).filename());
     request.NoManifest = line.Has("--no-manifest");
     request.LogFile = line.Has("--log");
     const std::vector<std::string> wanted(line.Operands.begin() + 2, line.Operands.end());
@@ -357,7 +371,7 @@ int RunTree(const TCommandLine& line, std::ostream& out) {
     const std::string& path = line.Operands[0];
     const TUMOD archive = OpenArchive(path);
     TFolderTree tree;
-    tree.BuildFolderTree(std::filesystem::path(path).filename().string(), EntryNames(archive));
+    tree.BuildFolderTree(SlashedUtf8Path(FileSystemPath(path).filename()), EntryNames(archive));
     PrintTree(*tree.Root(), out);
     return 0;
 }
@@ -503,15 +517,16 @@ int RunPlaylist(const TCommandLine& line, std::ostream& out) {
     const std::string& file = line.Operands[0];
     const std::string extension = LowerAscii(ExtensionOf(file));
     if (extension != ".pls" && extension != ".m3u") throw Exception("Not a playlist (.pls or .m3u): " + file);
-    struct stat info {};
-    if (::stat(file.c_str(), &info) != 0) RaiseFileError("Cannot open file", file, errno);
+    const TFileStatus::TKind kind = FileStatusOf(file).Kind;
+    if (kind == TFileStatus::TKind::Missing) RaiseFileError("Cannot open file", file, ENOENT);
+    if (kind == TFileStatus::TKind::Unreadable) RaiseFileError("Cannot open file", file, EACCES);
     TPlaylist playlist;
     if (!LoadPlaylistFile(playlist, file, true))
         throw Exception("Cannot read playlist \"" + file + "\": no regular file, or more than " +
                         std::to_string(TPlaylist::kMaxPlaylistBytes) + " bytes or " +
                         std::to_string(TPlaylist::kMaxPlaylistEntries) + " entries");
     if (!line.Has("--json")) {
-        for (const std::string& entry : playlist.GetFiles()) out << entry << '\n';
+        for (const std::string& entry : playlist.GetFiles()) out << ShownText(entry) << '\n';
         return 0;
     }
     out << "{\n";
@@ -629,11 +644,11 @@ int RunTags(const TCommandLine& line, std::ostream& out) {
     const bool json = line.Has("--json");
     out << (json ? "{" : "");
     for (size_t i = 0; i < fields.size(); ++i) {
-        const std::string value = DisplayText(fields[i].second);
+        const std::string& value = fields[i].second;
         if (json)
-            out << (i ? ",\n " : "\n ") << JsonString(fields[i].first) << ": " << JsonString(value);
+            out << (i ? ",\n " : "\n ") << JsonString(fields[i].first) << ": " << JsonString(DisplayText(value));
         else
-            out << fields[i].first << '=' << value << '\n';
+            out << fields[i].first << '=' << ShownText(value) << '\n';
     }
     out << (json ? "\n}\n" : "");
     return 0;

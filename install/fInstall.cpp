@@ -83,7 +83,7 @@ protected:
 
 }  // namespace
 
-TfrmInstall::TfrmInstall(std::function<QString()> currentUMod, QWidget* parent)
+TfrmInstall::TfrmInstall(std::function<std::string()> currentUMod, QWidget* parent)
     : QDialog(parent), FCurrentUMod(std::move(currentUMod)) {
     setObjectName("frmInstall");
     setWindowTitle("Install UMod...");
@@ -144,7 +144,7 @@ void TfrmInstall::Button2Click() {
     accept();
     if (index < 0 || static_cast<size_t>(index) >= games.Count()) return;
     const TGameEntry& game = games[static_cast<size_t>(index)];
-    const std::string archive = FCurrentUMod().toStdString();
+    const std::string archive = FCurrentUMod();
     // A native game has no setup program to hand the archive to: it is
     // installed here instead.
     if (IsGameFolder(game.Folder, game.Prefix))

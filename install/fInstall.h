@@ -5,6 +5,7 @@
 
 #include <QDialog>
 #include <functional>
+#include <string>
 
 class QComboBox;
 class QLabel;
@@ -16,7 +17,7 @@ class TfrmInstall : public QDialog, public TLanguageWindow, public TPictureWindo
 
 public:
     // `currentUMod` gives the path of the open archive when Install is pressed.
-    TfrmInstall(std::function<QString()> currentUMod, QWidget* parent = nullptr);
+    TfrmInstall(std::function<std::string()> currentUMod, QWidget* parent = nullptr);
 
     void TakePictures(const TResourceLibrary& library) override;
 
@@ -36,5 +37,5 @@ protected:
 private:
     void Button2Click();
 
-    std::function<QString()> FCurrentUMod;
+    std::function<std::string()> FCurrentUMod;
 };

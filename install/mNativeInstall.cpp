@@ -1,5 +1,6 @@
 #include "install/mNativeInstall.h"
 
+#include "install/mArchiveIntegrity.h"
 #include "install/mIniLines.h"
 #include "platform/Conversions.h"
 #include "platform/Exception.h"
@@ -845,6 +846,8 @@ void RecoverNative(const std::string& gameFolder, TNativeProgress& progress) {
 }
 
 std::string NativeInstall(const TUMOD& archive, const std::string& gameFolder, TNativeProgress& progress) {
+    // A damaged archive would install damaged files.
+    CheckArchiveChecksum(archive);
     TGameRun run(gameFolder, progress, true);
     TIniLines game = run.ReadManifest();
     const TGameManifest known(game);

@@ -82,15 +82,7 @@ bool HasControlCharacters(const std::string& entryName) {
 }
 
 std::string ShownEntryName(const std::string& entryName) {
-    std::string shown;
-    for (char c : DisplayText(entryName)) {
-        const auto byte = static_cast<uint8_t>(c);
-        if (byte < 32)
-            shown += {'\xE2', '\x90', static_cast<char>(0x80 + byte)};
-        else
-            shown += c;
-    }
-    return shown;
+    return ShownText(entryName);
 }
 
 void RaiseRefusedEntry(const std::string& entryName) {

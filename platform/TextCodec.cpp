@@ -80,6 +80,18 @@ std::string DisplayText(std::string_view stored) {
     return IsValidUtf8(stored) ? std::string(stored) : Cp1252ToUtf8(stored);
 }
 
+std::string ShownText(std::string_view stored) {
+    std::string shown;
+    for (char c : DisplayText(stored)) {
+        const auto byte = static_cast<uint8_t>(c);
+        if (byte < 32)
+            shown += {'\xE2', '\x90', static_cast<char>(0x80 + byte)};
+        else
+            shown += c;
+    }
+    return shown;
+}
+
 char LowerAscii(char c) {
     return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
 }

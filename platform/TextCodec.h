@@ -8,6 +8,10 @@
 // UTF-8 when it already is valid UTF-8, else it is read as Windows-1252.
 bool IsValidUtf8(std::string_view text);
 std::string DisplayText(std::string_view stored);
+// Stored text as DisplayText shows it, with control characters as their
+// pictures (U+2400 onward), never raw: for text from outside that reaches a
+// terminal or a label, where an escape sequence would act.
+std::string ShownText(std::string_view stored);
 // Windows-1252 text as UTF-8, whatever it looks like; for a text that was
 // judged as a whole and is shown piece by piece.
 std::string Cp1252ToUtf8(std::string_view text);

@@ -1,6 +1,10 @@
 #include "TestHelpers.h"
+#include "app/mProgramValues.h"
 #include "fixtures/UmodWriter.h"
+#include "install/mArchiveIntegrity.h"
 #include "platform/Exception.h"
+#include "platform/ProgramFolder.h"
+#include "umod/mChecksum.h"
 #include "umod/ut_umods.h"
 
 #include <filesystem>
@@ -250,6 +254,100 @@ TEST_F(ArchiveFile, ReopeningStartsFromAnEmptyState) {
     archive.Open(Save(TUmodWriter().Add("c", "3").Build()));
     ASSERT_EQ(archive.GetFileCount(), 1);
     EXPECT_EQ(archive.GetFileName(0), "c");
+}
+
+// The checksum one bit at a time, straight from the polynomial.
+uint32_t BitwiseCrc32(const std::string& bytes) {
+    uint32_t crc = 0xFFFFFFFF;
+    for (char c : bytes) {
+        crc ^= static_cast<uint32_t>(static_cast<uint8_t>(c)) << 24;
+        for (int bit = 0; bit < 8; ++bit) crc = (crc & 0x80000000u) ? (crc << 1) ^ 0x04C11DB7 : crc << 1;
+    }
+    return ~crc;
+}
+
+TEST(Checksum, IsTheBzip2FormOfCrc32FedInPiecesOfAnySize) {
+    EXPECT_EQ(Crc32(""), 0u);
+    EXPECT_EQ(Crc32("123456789"), 0xFC891918u);  // the form's published check value
+    std::string bytes;
+    for (int i = 0; i < 1000; ++i) bytes += static_cast<char>(i * 7 + i / 13);
+    const uint32_t whole = BitwiseCrc32(bytes);
+    EXPECT_EQ(Crc32(bytes), whole);
+    // Every length around the 16- and 64-byte steps, from any alignment.
+    for (size_t start : {0, 1, 5})
+        for (size_t length = 0; length <= 300; ++length)
+            EXPECT_EQ(Crc32(std::string_view(bytes).substr(start, length)), BitwiseCrc32(bytes.substr(start, length)))
+                << start << "+" << length;
+    for (size_t piece : {1, 3, 7, 8, 9, 64, 999}) {
+        TCrc32 crc;
+        for (size_t at = 0; at < bytes.size(); at += piece) crc.Update(bytes.data() + at, std::min(piece, bytes.size() - at));
+        EXPECT_EQ(crc.Value(), whole) << "pieces of " << piece;
+    }
+    EXPECT_EQ(ChecksumText(0x0BADF00D), "0x0BADF00D");
+}
+
+// An archive whose entry lost one bit on the way still opens and browses;
+// only its checksum tells.
+class ArchiveChecksum : public ArchiveFile {
+protected:
+    void SetUp() override {
+        TUmodWriter writer;
+        writer.Add("System\\Manifest.int", ManifestText({"LocalProduct=Pack"})).Add("Maps\\A.unr", "map data");
+        FBytes = writer.Build();
+    }
+    std::string Damaged() const {
+        std::string bytes = FBytes;
+        bytes[bytes.find("map data") + 2] ^= 0x10;
+        return bytes;
+    }
+    static uint32_t CoveredChecksum(const std::string& bytes) { return Crc32(bytes.substr(0, bytes.size() - 20)); }
+    std::string FBytes;
+};
+
+TEST_F(ArchiveChecksum, CoversEveryByteBeforeTheTrailer) {
+    TUMOD archive;
+    archive.Open(Save(FBytes));
+    const TArchiveChecksum intact = ComputeArchiveChecksum(archive);
+    EXPECT_TRUE(intact.Matches());
+    EXPECT_EQ(intact.Computed, CoveredChecksum(FBytes));
+
+    archive.Open(Save(Damaged()));
+    EXPECT_EQ(archive.GetManifestInfo()[mfLocalProduct], "Pack");
+    const TArchiveChecksum damaged = ComputeArchiveChecksum(archive);
+    EXPECT_FALSE(damaged.Matches());
+    EXPECT_EQ(damaged.Stored, intact.Stored);
+    EXPECT_EQ(damaged.Computed, CoveredChecksum(Damaged()));
+}
+
+// The message of the installation's check comes from the language file,
+// with both values; a language file without it gets the English text.
+TEST_F(ArchiveChecksum, RefusesADamagedArchiveWithBothValues) {
+    TUMOD archive;
+    archive.Open(Save(FBytes));
+    EXPECT_NO_THROW(CheckArchiveChecksum(archive));
+
+    archive.Open(Save(Damaged()));
+    const std::string values[] = {ChecksumText(CoveredChecksum(FBytes)), ChecksumText(CoveredChecksum(Damaged()))};
+    fs::create_directories(FFolder / "Languages");
+    WriteBytes(FFolder / "Languages/Test.lng", "[SomeStuff]\r\n110=Stored %1, computed %2.\r\n");
+    WriteBytes(FFolder / "Languages/Old.lng", "[SomeStuff]\r\n9=No folder.\r\n");
+    SetProgramFolder(FFolder.Path());
+    const std::pair<const char*, std::string> cases[] = {
+        {"Test", "Stored " + values[0] + ", computed " + values[1] + "."},
+        {"Old", "The archive is damaged: its stored checksum is " + values[0] + ", but its contents give " +
+                    values[1] + ". Nothing was installed."},
+    };
+    for (const auto& [language, message] : cases) {
+        ProgramValues().Language = language;
+        try {
+            CheckArchiveChecksum(archive);
+            ADD_FAILURE() << "no error for " << language;
+        } catch (const Exception& error) {
+            EXPECT_EQ(error.what(), message);
+        }
+    }
+    ProgramValues().Language.clear();
+    SetProgramFolder("");
 }
 
 }  // namespace

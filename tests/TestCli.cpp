@@ -4,13 +4,14 @@
 #include "cli/mCli.h"
 #include "fixtures/FakeWine.h"
 #include "fixtures/UmodWriter.h"
+#include "platform/FileSystemPath.h"
 #include "platform/ProfileFile.h"
 #include "platform/ProgramFolder.h"
 #include "platform/ProgramStarter.h"
+#include "umod/mChecksum.h"
 
 #ifdef _WIN32
 #include "fixtures/TestRegistryKey.h"
-#include "platform/FileSystemPath.h"
 #include "platform/SystemRegistry.h"
 #include "platform/windows/Win32.h"
 #endif
@@ -92,6 +93,21 @@ TEST_F(CliTool, CheckReportsDataOutsideTheFileAndOverlaps) {
     EXPECT_EQ(run.out,
               "2\tC\tdata lie outside the file\n4\tE\tdata lie outside the file\n"
               "1\tB\tdata overlap entry 0 (A)\n");
+}
+
+// One bit changed inside an entry: the archive still opens, and only its
+// checksum tells.
+TEST_F(CliTool, CheckReportsAChecksumThatTheBytesDoNotGive) {
+    EXPECT_EQ(Cli({"check", FArchive}).out, "No problems found in 4 entries.\n");
+    std::string bytes = ReadBytes(FArchive);
+    const auto covered = [&] { return Crc32(std::string_view(bytes).substr(0, bytes.size() - 20)); };
+    const uint32_t stored = covered();
+    bytes[bytes.find("map data") + 1] ^= 0x01;
+    WriteBytes(FFolder / "damaged.umod", bytes);
+    const TRun run = Cli({"check", FFolder / "damaged.umod"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "checksum mismatch: stored " + ChecksumText(stored) + ", computed " + ChecksumText(covered()) + "\n");
+    EXPECT_EQ(Cli({"list", FFolder / "damaged.umod"}).status, 0);
 }
 
 struct ErrorCase {
@@ -186,6 +202,42 @@ TEST_F(CliTool, ExtractsEveryNamedEntryAndListsFoldersOfFolders) {
         EXPECT_EQ(listed.status, 0) << folder;
         EXPECT_EQ(listed.out, "");
     }
+}
+
+// A name left with a leading backslash once the first is dropped is listed
+// at the top without it, and found by that name too.
+TEST_F(CliTool, ExtractAndCatTakeEveryNameThatLsShows) {
+    const std::string odd = FFolder / "Odd.umod";
+    TUmodWriter().Add("\\\\x.y", "x").Add(" \\y.z", "y").Add("Maps\\A.unr", "a").Save(odd);
+    const std::string out = FFolder / "out";
+    std::filesystem::create_directories(out);
+    for (const char* folder : {"", "maps"}) {
+        const TRun listed = Cli({"ls", odd, folder});
+        ASSERT_EQ(listed.status, 0);
+        std::istringstream rows(listed.out);
+        for (std::string row; std::getline(rows, row);) {
+            const std::string caption = row.substr(0, row.find('\t'));
+            const std::string rowFolder = row.substr(caption.size() + 1, row.find('\t', caption.size() + 1) - caption.size() - 1);
+            const std::string name = rowFolder.empty() ? caption : rowFolder + "\\" + caption;
+            EXPECT_EQ(Cli({"extract", odd, out, name, "--quiet"}).status, 0) << name;
+            EXPECT_EQ(Cli({"cat", odd, name}).status, 0) << name;
+        }
+    }
+    EXPECT_EQ(Cli({"ls", odd, ""}).out, "x.y\t\t1 Byte\ny.z\t\t1 Byte\n");
+    EXPECT_EQ(TreeListing(out), "Maps/\nMaps/A.unr\nx.y\ny.z\n");
+    EXPECT_EQ(Cli({"cat", odd, "X.Y"}).out, "x");
+}
+
+// Names outside the ANSI code page reach the file system whole on Windows too.
+TEST_F(CliTool, TakesArchivesOfAnyName) {
+    const std::string greek = FFolder / "\u0395\u03bb\u03bb\u03b7\u03bd\u03b9\u03ba\u03ac";
+    fs::create_directories(FileSystemPath(greek));
+    const std::string archive = greek + "/\u0391\u03c1\u03c7\u03b5\u03af\u03bf.umod";
+    WriteBytes(archive, ReadBytes(FArchive));
+    const TRun info = Cli({"info", archive});
+    EXPECT_EQ(info.status, 0) << info.err;
+    EXPECT_THAT(info.out, HasSubstr("\nFile=\u0391\u03c1\u03c7\u03b5\u03af\u03bf.umod\n"));
+    EXPECT_THAT(Cli({"tree", archive}).out, StartsWith("\u0391\u03c1\u03c7\u03b5\u03af\u03bf.umod\n"));
 }
 
 // One entry of 70,000 backslashes is 70,000 nested folders without names.
@@ -441,6 +493,20 @@ TEST(CliPlaylist, PrintsTheFilesOrAllThreeListsInJson) {
     EXPECT_THAT(missing.err, HasSubstr("Cannot open file"));
     EXPECT_EQ(Cli({"playlist", folder / "list.txt"}).status, 1);
     EXPECT_EQ(Cli({"playlist"}).status, 2);
+}
+
+// Control characters of a playlist reach no terminal raw, and a playlist in
+// a folder outside the ANSI code page is read on Windows too.
+TEST(CliPlaylist, ShowsControlCharactersAsTheirPicturesWhateverTheFolder) {
+    TTestFolder folder;
+    const std::string greek = folder / "\u0395\u03bb\u03bb\u03b7\u03bd\u03b9\u03ba\u03ac";
+    fs::create_directories(FileSystemPath(greek));
+    WriteBytes(greek + "/list.m3u", "#EXTM3U\nbe\x07ll.ogg\na\x1b[2Jb.mp3\n");
+    const TRun run = Cli({"playlist", greek + "/list.m3u"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, greek + "/be\u2407ll.ogg\n" + greek + "/a\u241b[2Jb.mp3\n");
+    const TRun json = Cli({"playlist", "--json", greek + "/list.m3u"});
+    EXPECT_THAT(json.out, HasSubstr("/be\\u0007ll.ogg\", \"" + greek + "/a\\u001b[2Jb.mp3\"]"));
 }
 
 // A program folder with the program, its settings and two languages, and a

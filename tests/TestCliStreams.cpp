@@ -101,6 +101,10 @@ const TTagsCase kTagsCases[] = {
      "Name=R\nGenre=\nUrl=\nBitrate=\nNotices=\nTitle=T\nTitleUrl=T\nDisplayTitle=R  - T\n"},
     {"NoName", "HTTP/1.1 200 OK", {"icy-genre:Jazz"}, "StreamTitle='Song';",
      "Name=\nGenre=Jazz\nUrl=\nBitrate=\nNotices=\nTitle=Song\nTitleUrl=\nDisplayTitle=Unknown Host\n"},
+    // Escape sequences in the header reach the terminal as pictures only.
+    {"ControlCharacters", "ICY 200 OK", {"icy-name:A\x1b[2J\x07Z", "icy-genre:\x1b]0;title\x07"}, "StreamTitle='T';",
+     "Name=A\u241b[2J\u2407Z\nGenre=\u241b]0;title\u2407\nUrl=\nBitrate=\nNotices=\nTitle=T\nTitleUrl=\n"
+     "DisplayTitle=A\u241b[2J\u2407Z  - T\n"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Servers, CliTags, ::testing::ValuesIn(kTagsCases),
@@ -123,6 +127,13 @@ TEST(CliStreams, TagsInJson) {
     EXPECT_EQ(run.out, "{\n \"Name\": \"Radio \\\"Q\\\"\",\n \"Genre\": \"\",\n \"Url\": \"http://q.example\",\n"
                        " \"Bitrate\": \"\",\n \"Notices\": \"\",\n \"Title\": \"Caf\u00e9\",\n \"TitleUrl\": \"\",\n"
                        " \"DisplayTitle\": \"Radio \\\"Q\\\" http://q.example - Caf\u00e9\"\n}\n");
+}
+
+TEST(CliStreams, TagsInJsonEscapeControlCharacters) {
+    TStreamServer server(Radio("ICY 200 OK", {"icy-name:A\x1b[2J\x07Z"}, "StreamTitle='T';"));
+    const TRun run = Cli({"tags", server.Address(), "--json"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_THAT(run.out, HasSubstr(" \"Name\": \"A\\u001b[2J\\u0007Z\",\n"));
 }
 
 TEST(CliStreams, AddressThatDoesNotOpenFails) {

@@ -475,6 +475,14 @@ TEST_F(NativeGame, RefusesHostileNamesChangingNothing) {
     EXPECT_THAT(InstallRefusal(Archive(ModManifest("GameGroup", {}, {}), {})), HasSubstr("one of its own groups"));
 }
 
+TEST_F(NativeGame, RefusesADamagedArchiveChangingNothing) {
+    const std::string path = MyMod();
+    std::string bytes = ReadBytes(path);
+    bytes[bytes.find("map")] ^= 0x20;  // one letter of an entry's data
+    WriteBytes(path, bytes);
+    EXPECT_THAT(InstallRefusal(path), HasSubstr("The archive is damaged"));
+}
+
 TEST_F(NativeGame, RefusesARecordNamingFilesOutsideTheGameOrWithBlanks) {
     WriteBytes(FFolder / "outside.txt", "keep");
     WriteBytes(FGame + "/System/User.ini", "user");

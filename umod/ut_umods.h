@@ -19,7 +19,7 @@ struct TUMODTrailer {
     int32_t DirOffset = 0;
     int32_t FileSize = 0;
     uint32_t Version = 0;
-    uint32_t Extra = 0;
+    uint32_t Extra = 0;  // the CRC-32 of every byte before the trailer (mChecksum)
 };
 
 // One directory record. Names are 8-bit byte strings exactly as stored, seen

@@ -9,7 +9,6 @@
 #include "umod/ut_umods.h"
 #include "viewers/mInfoRows.h"
 
-#include <QFileInfo>
 #include <QFrame>
 #include <QHeaderView>
 #include <QImage>
@@ -121,10 +120,10 @@ void TfrmUModInfo::ShowLogo(const TUMOD& archive) {
     Image1->show();
 }
 
-void TfrmUModInfo::ShowRows(const TUMOD& archive, const QString& path) {
+void TfrmUModInfo::ShowRows(const TUMOD& archive, const std::string& path) {
     const std::vector<TInfoRow> rows =
-        InfoRows(archive.GetManifestInfo(), QFileInfo(path).fileName().toStdString(),
-                 FileSizeOf(path.toStdString()), archive.GetFileCount());
+        InfoRows(archive.GetManifestInfo(), path.substr(path.rfind('/') + 1), FileSizeOf(path),
+                 archive.GetFileCount());
     ListView1->setRowCount(static_cast<int>(rows.size()));
     for (int row = 0; row < ListView1->rowCount(); ++row) {
         const TInfoRow& info = rows[static_cast<size_t>(row)];

@@ -4,6 +4,7 @@
 
 #include <QDialog>
 #include <functional>
+#include <string>
 
 class QLabel;
 class QPushButton;
@@ -13,7 +14,7 @@ class TUMOD;
 // The archive the information window describes, and its path.
 struct TUModInfoSubject {
     const TUMOD* Archive = nullptr;
-    QString Path;
+    std::string Path;  // as the system gave it
 };
 using TUModInfoSource = std::function<TUModInfoSubject()>;
 
@@ -39,7 +40,7 @@ protected:
 private:
     void FormShow();
     void ShowLogo(const TUMOD& archive);
-    void ShowRows(const TUMOD& archive, const QString& path);
+    void ShowRows(const TUMOD& archive, const std::string& path);
 
     TUModInfoSource FSource;
 };

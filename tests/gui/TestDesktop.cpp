@@ -34,15 +34,16 @@ namespace {
 
 const char* const kTools[] = {"Xvfb", "openbox", "xdotool", "xwininfo", "xprop", "import"};
 
-// One X display with a window manager for the whole suite.
+// One X display with a window manager, of the screen size given
+// ("1280x1024x24").
 class TDisplay {
 public:
-    TDisplay() {
+    explicit TDisplay(const QString& screen = "1280x1024x24") {
         for (const char* tool : kTools)
             if (QStandardPaths::findExecutable(tool).isEmpty()) FMissing += QString(tool) + " ";
         if (!FMissing.isEmpty()) return;
         // Xvfb picks a free display and writes its number to the given descriptor.
-        FServer.start("Xvfb", {"-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"});
+        FServer.start("Xvfb", {"-displayfd", "1", "-screen", "0", screen, "-nolisten", "tcp"});
         QString number;
         while (!number.contains('\n') && FServer.waitForReadyRead(10000)) number += FServer.readAllStandardOutput();
         if (number.trimmed().isEmpty()) {
@@ -97,12 +98,22 @@ public:
     }
 
     // Where the inside of a window lies on the screen.
-    QPoint ClientPosition(const QString& window) const {
+    QPoint ClientPosition(const QString& window) const { return ClientBounds(window).topLeft(); }
+    QRect ClientBounds(const QString& window) const {
         const QString info = Tool("xwininfo", {"-id", window});
         const auto value = [&](const char* name) {
             return QRegularExpression(QString(name) + ":\\s+(-?\\d+)").match(info).captured(1).toInt();
         };
-        return {value("Absolute upper-left X"), value("Absolute upper-left Y")};
+        return {value("Absolute upper-left X"), value("Absolute upper-left Y"), value("Width"), value("Height")};
+    }
+    // The window with the window manager's frame around it.
+    QRect FrameBounds(const QString& window) const {
+        const QStringList extents = QRegularExpression("= (\\d+), (\\d+), (\\d+), (\\d+)")
+                                        .match(Tool("xprop", {"-id", window, "_NET_FRAME_EXTENTS"}))
+                                        .capturedTexts();
+        if (extents.size() != 5) return {};
+        return ClientBounds(window).adjusted(-extents[1].toInt(), -extents[3].toInt(), extents[2].toInt(),
+                                             extents[4].toInt());
     }
 
     QImage Screenshot() const {
@@ -150,23 +161,25 @@ protected:
         }
     }
 
-    void WriteSettings(const std::string& main) {
+    void WriteSettings(const std::string& main, const std::string& size = "700,500") {
         WriteBytes(FFolder / "Tarnwick.ini", "[Main]\nbNoManifest=False\nbLogFile=False\nLanguage=English\n"
-                                             "HWndSize=700,500\nbMaximized=False\nFolderView=230\nStdExtract=False\n"
-                                             "Shell=True\n" + main);
+                                             "HWndSize=" + size + "\nbMaximized=False\nFolderView=230\n"
+                                             "StdExtract=False\nShell=True\n" + main);
     }
     std::string Setting(const char* key) { return TProfileFile(FFolder / "Tarnwick.ini").ReadString("Main", key); }
 
-    void Start(const QStringList& arguments = {}) {
-        QProcessEnvironment environment = FDisplay->Environment();
+    void Start(const QStringList& arguments = {}, const TDisplay* display = nullptr,
+               const QStringList& settings = {}) {
+        QProcessEnvironment environment = (display ? display : FDisplay.get())->Environment();
+        for (const QString& setting : settings) environment.insert(setting.section('=', 0, 0), setting.section('=', 1));
         environment.insert("XDG_RUNTIME_DIR", QString::fromStdString(FFolder / "runtime"));
         FProgram.setProcessEnvironment(environment);
         FProgram.start(QString::fromStdString(FFolder / "tarnwick"), arguments);
         ASSERT_TRUE(FProgram.waitForStarted());
     }
     // Closes the main window as a user does, with the window manager's Alt+F4.
-    void Close(const QString& window) {
-        FDisplay->Keys(window, {"alt+F4"});
+    void Close(const QString& window, const TDisplay* display = nullptr) {
+        (display ? display : FDisplay.get())->Keys(window, {"alt+F4"});
         ASSERT_TRUE(FProgram.waitForFinished(20000));
         EXPECT_EQ(FProgram.exitCode(), 0);
     }
@@ -292,6 +305,49 @@ TEST_F(Desktop, WindowCasesHoldOnARealDisplay) {
     cases.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=ScreenDepth.*"});
     ASSERT_TRUE(cases.waitForFinished(60000));
     EXPECT_EQ(cases.exitCode(), 0) << cases.readAllStandardOutput().toStdString();
+}
+
+struct ScreenCase {
+    const char* Name;
+    QString Screen;
+    QStringList Environment;
+    std::string Size;
+    std::string Position;
+};
+
+void PrintTo(const ScreenCase& screenCase, std::ostream* out) {
+    *out << screenCase.Name;
+}
+
+// Settings from another screen: the whole window, title bar and frame, ends
+// up on this one. Each case has a display of its own size.
+class DesktopScreens : public Desktop, public ::testing::WithParamInterface<ScreenCase> {};
+
+const ScreenCase kScreenCases[] = {
+    {"SavedOn1920x1080", "1280x800x24", {}, "1700,950", "100,60"},
+    {"SavedOffTheScreen", "1280x800x24", {}, "700,500", "1500,850"},
+    {"ScaleFactor2", "1920x1080x24", {"QT_SCALE_FACTOR=2"}, "780,560", "120,90"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Screens, DesktopScreens, ::testing::ValuesIn(kScreenCases),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+TEST_P(DesktopScreens, AWindowSavedForAnotherScreenOpensWhollyOnThisOne) {
+    const ScreenCase& c = GetParam();
+    const TDisplay display(c.Screen);
+    ASSERT_EQ(display.Missing(), "");
+    WriteSettings("Splash=False\nHWndPos=" + c.Position + "\n", c.Size);
+    Start({}, &display, c.Environment);
+    const QString window = display.WaitForWindow("Tarnwick");
+    ASSERT_FALSE(window.isEmpty());
+    const QRect screen(QPoint(0, 0), QSize(c.Screen.section('x', 0, 0).toInt(), c.Screen.section('x', 1, 1).toInt()));
+    QRect frame;
+    QElapsedTimer waited;
+    waited.start();
+    while (!screen.contains(frame = display.FrameBounds(window)) && waited.elapsed() < 5000) QThread::msleep(50);
+    EXPECT_TRUE(screen.contains(frame)) << frame.x() << "," << frame.y() << " " << frame.width() << "x"
+                                        << frame.height();
+    Close(window, &display);
 }
 
 }  // namespace

@@ -63,7 +63,7 @@ protected:
 
 class InstallDialog : public GameWindows {
 protected:
-    TfrmInstall FDialog{[this] { return QString::fromStdString(FArchive); }};
+    TfrmInstall FDialog{[this] { return FArchive; }};
     const std::string FArchive = FFolder / "My Mods/Big \"Pack\".umod";
 };
 
@@ -294,7 +294,7 @@ protected:
 
     const std::string FNative = FFolder / "Native Game";
     const std::string FArchive = FFolder / "mod.umod";
-    TfrmInstall FInstall{[this] { return QString::fromStdString(FArchive); }};
+    TfrmInstall FInstall{[this] { return FArchive; }};
 };
 
 TEST_F(NativeWindows, InstallAndRemoveWithoutASetupProgramAndSaySo) {

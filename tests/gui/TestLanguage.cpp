@@ -67,10 +67,11 @@ TEST_F(Languages, TheShippedFilesHaveATextForEveryTargetAndMessage) {
             EXPECT_NE(file.ReadString(target.substr(0, slash), target.substr(slash + 1)), "")
                 << language << " lacks " << target;
         }
-        for (int key = 8; key <= 45; ++key) {
-            if (key == 23 || key == 24) continue;
+        std::vector<int> keys = {45, 110};
+        for (int key = 8; key <= 43; ++key)
+            if (key != 23 && key != 24) keys.push_back(key);
+        for (int key : keys)
             EXPECT_NE(file.ReadString("SomeStuff", std::to_string(key)), "") << language << " lacks " << key;
-        }
     }
 }
 

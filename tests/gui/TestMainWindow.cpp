@@ -1,6 +1,8 @@
 #include "GuiHelpers.h"
 #include "TestHelpers.h"
+#include "app/mFileNames.h"
 #include "app/mFunctions.h"
+#include "app/mWindowPlacement.h"
 #include "browser/fMain.h"
 #include "controls/ElidedLabel.h"
 #include "fixtures/UmodWriter.h"
@@ -8,7 +10,11 @@
 #include <QAction>
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QDropEvent>
+#include <QFile>
 #include <QLabel>
+#include <QMimeData>
+#include <QScreen>
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
@@ -21,6 +27,10 @@
 
 namespace fs = std::filesystem;
 using ::testing::ElementsAre;
+
+void PrintTo(const TScreenRect& rect, std::ostream* out) {
+    *out << rect.Left << "," << rect.Top << " " << rect.Width << "x" << rect.Height;
+}
 
 namespace {
 
@@ -45,7 +55,10 @@ protected:
                    "FileExt1=ini\r\n");
         FWindow.show();
     }
-    void TearDown() override { SetProgramFolder(""); }
+    void TearDown() override {
+        SetProgramFolder("");
+        ProgramValues() = TProgramValues();
+    }
 
     QTreeWidgetItem* Node(const QString& text) {
         const auto found = FWindow.FolderTree->findItems(text, Qt::MatchExactly | Qt::MatchRecursive);
@@ -108,7 +121,7 @@ protected:
 
 TEST_F(MainWindow, CommandsFollowTheSelection) {
     EXPECT_THAT(Enabled(), ElementsAre("actOpen", "actOptions", "actExit", "actHelp", "actAbout"));
-    ASSERT_TRUE(FWindow.OpenUMod(QString::fromStdString(FArchive)));
+    ASSERT_TRUE(FWindow.OpenUMod(FArchive));
     EXPECT_THAT(Enabled(), ElementsAre("actOpen", "actOptions", "actExit", "actExtractAll", "actInstall",
                                        "actUModInfo", "actHelp", "actAbout", "Save"));
     EXPECT_EQ(FWindow.FileList->rowCount(), 0);
@@ -149,7 +162,7 @@ TEST_F(MainWindow, CommandsFollowTheSelection) {
 // Pressing a row of a selection of two keeps both selected until the button
 // is let go; the commands follow the one row that stays.
 TEST_F(MainWindow, CommandsFollowTheSelectionAsTheClickLeavesIt) {
-    FWindow.OpenUMod(QString::fromStdString(FArchive));
+    FWindow.OpenUMod(FArchive);
     ProgramValues().ViewableExts = {"u"};
     ClickNode("System");
     ClickRowNamed("A.u");
@@ -163,7 +176,7 @@ TEST_F(MainWindow, CommandsFollowTheSelectionAsTheClickLeavesIt) {
 }
 
 TEST_F(MainWindow, ARightClickOutsideTheSelectionSelectsTheNodeFirst) {
-    FWindow.OpenUMod(QString::fromStdString(FArchive));
+    FWindow.OpenUMod(FArchive);
     ClickNode("System");
     RightClickNode("Help");
     EXPECT_THAT(FWindow.ExtractRequestFor(emFolders).SelectedFolders, ElementsAre("Help"));
@@ -179,7 +192,7 @@ TEST_F(MainWindow, ARightClickOutsideTheSelectionSelectsTheNodeFirst) {
 }
 
 TEST_F(MainWindow, MovingThroughTheTreeWithTheKeyboardListsEachFolder) {
-    FWindow.OpenUMod(QString::fromStdString(FArchive));
+    FWindow.OpenUMod(FArchive);
     ClickNode("Pack.umod");
     QTest::keyClick(FWindow.FolderTree, Qt::Key_Down);
     EXPECT_EQ(FWindow.FolderTree->currentItem(), Node("Help"));
@@ -190,20 +203,8 @@ TEST_F(MainWindow, MovingThroughTheTreeWithTheKeyboardListsEachFolder) {
     EXPECT_TRUE(FWindow.actExtractFolder->isEnabled());
 }
 
-TEST_F(MainWindow, AnEmptyDestinationAsksForOneFirst) {
-    fs::create_directories(FFolder / "Languages");
-    WriteBytes(FFolder / "Languages/Test.lng",
-               "[SomeStuff]\r\n9=No such folder.\r\n28=Close\r\n44=Choose a destination first.\r\n");
-    ProgramValues().Language = "Test";
-    FWindow.OpenUMod(QString::fromStdString(FArchive));
-    FWindow.SetDestination("", false);
-    const TShownBox box = CloseMessageBoxOf([&] { FWindow.actExtractAll->trigger(); });
-    EXPECT_EQ(box.Text, "Choose a destination first.");
-    EXPECT_THAT(box.Buttons, ElementsAre("Close"));
-}
-
 TEST_F(MainWindow, TheArchiveNodeIsBoldAndFoldersShareOneNode) {
-    FWindow.OpenUMod(QString::fromStdString(FArchive));
+    FWindow.OpenUMod(FArchive);
     QTreeWidgetItem* root = Node("Pack.umod");
     ASSERT_NE(root, nullptr);
     EXPECT_TRUE(root->font(0).bold());
@@ -217,7 +218,7 @@ TEST_F(MainWindow, TheArchiveNodeIsBoldAndFoldersShareOneNode) {
 }
 
 TEST_F(MainWindow, TheSaveButtonAndTheTreeDropDownNoPreviews) {
-    FWindow.OpenUMod(QString::fromStdString(FArchive));
+    FWindow.OpenUMod(FArchive);
     ClickNode("System");
     EXPECT_FALSE(FWindow.mnuPopPreview->isVisible());
     ClickRowNamed("B.ogg");
@@ -231,13 +232,13 @@ TEST_F(MainWindow, TheSaveButtonAndTheTreeDropDownNoPreviews) {
 }
 
 TEST_F(MainWindow, AFailedOpenKeepsThePreviousArchive) {
-    FWindow.OpenUMod(QString::fromStdString(FArchive));
+    FWindow.OpenUMod(FArchive);
     ClickNode("System");
     WriteBytes(FFolder / "bad.umod", std::string(40, 'x'));
-    const TShownBox box = CloseMessageBoxOf([&] { FWindow.OpenUMod(QString::fromStdString(FFolder / "bad.umod")); });
+    const TShownBox box = CloseMessageBoxOf([&] { FWindow.OpenUMod(FFolder / "bad.umod"); });
     EXPECT_EQ(box.Text, "File is not an UMOD.");
     EXPECT_EQ(box.Title, "Tarnwick");
-    EXPECT_EQ(FWindow.CurrentUMod(), QString::fromStdString(FArchive));
+    EXPECT_EQ(FWindow.CurrentUMod(), FArchive);
     EXPECT_EQ(FWindow.FileList->rowCount(), 4);
     EXPECT_TRUE(FWindow.actExtractFolder->isEnabled());
     EXPECT_NE(Node("Pack.umod"), nullptr);
@@ -246,9 +247,45 @@ TEST_F(MainWindow, AFailedOpenKeepsThePreviousArchive) {
 TEST_F(MainWindow, DroppingFilesOpensTheFirstOnly) {
     const std::string second = FFolder / "Second.umod";
     TUmodWriter().Add("Other\\X.txt", "x").Save(second);
-    FWindow.DropFileArea1DropFiles(
-        {QString::fromStdString(second), QString::fromStdString(FArchive), QString::fromStdString(FFolder.Path())});
-    EXPECT_EQ(FWindow.CurrentUMod(), QString::fromStdString(second));
+    FWindow.DropFileArea1DropFiles({second, FArchive, FFolder.Path()});
+    EXPECT_EQ(FWindow.CurrentUMod(), second);
+}
+
+// A file name that is not UTF-8 (an old disk's "Café" in Windows-1252)
+// opens every way: its bytes reach the archive reader unchanged.
+TEST_F(MainWindow, OpensArchivesWhoseNamesAreNotUtf8) {
+    const std::string cafe = FFolder / "Caf\xE9.umod";
+    const std::string naive = FFolder / "Na\xEFve.umod";
+    for (const std::string& name : {cafe, naive}) WriteBytes(name, ReadBytes(FArchive));
+
+    // File > Open: the dialog's text of the name has lost the byte.
+    const QString chosen = QFile::decodeName(QByteArray::fromStdString(cafe));
+    ASSERT_TRUE(chosen.contains(QChar::ReplacementCharacter));
+    ASSERT_TRUE(FWindow.OpenUMod(ChosenFilePath(chosen)));
+    EXPECT_EQ(FWindow.CurrentUMod(), cafe);
+    EXPECT_NE(Node("Caf\u00e9.umod"), nullptr);
+
+    // A drop: the address carries the bytes percent-encoded.
+    QMimeData dropped;
+    dropped.setData("text/uri-list", QByteArray("file://") + QByteArray::fromStdString(naive).toPercentEncoding("/") +
+                                         "\r\n");
+    QDragEnterEvent enter(QPoint(20, 20), Qt::CopyAction, &dropped, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&FWindow, &enter);
+    QDropEvent drop(QPointF(20, 20), Qt::CopyAction, &dropped, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&FWindow, &drop);
+    EXPECT_EQ(FWindow.CurrentUMod(), naive);
+
+    // The command line, when the window first shows.
+    WriteBytes(FFolder / "Tarnwick.ini", "[Main]\r\nbNoManifest=False\r\nbLogFile=False\r\nHWndSize=640,480\r\n"
+                                         "HWndPos=0,0\r\nStdExtract=False\r\nShell=True\r\n");
+    TfrmMain started;
+    started.SetFirstArgument(cafe);
+    started.show();
+    EXPECT_EQ(started.CurrentUMod(), cafe);
+
+    // Two names that the dialog shows alike cannot be told apart.
+    WriteBytes(FFolder / "Caf\xE8.umod", ReadBytes(FArchive));
+    EXPECT_NE(ChosenFilePath(chosen), cafe);
 }
 
 TEST_F(MainWindow, TypedKeysNeverChangeTheDestination) {
@@ -303,7 +340,7 @@ TEST_F(MainWindow, TheInformationPanelShowsEachValueApartAndWhole) {
              "[Setup]\r\nLocalProduct=Short\r\nProductURL=" + address + "\r\nDeveloper=Digital Extremes\r\n")
         .Add("System\\Manifest.ini", "[Setup]\r\nVersion=1\r\n")
         .Save(archive);
-    ASSERT_TRUE(FWindow.OpenUMod(QString::fromStdString(archive)));
+    ASSERT_TRUE(FWindow.OpenUMod(archive));
     QApplication::processEvents();
     const auto label = [&](const char* name) { return FWindow.findChild<QLabel*>(name); };
     const auto* link = FWindow.findChild<TElidedLabel*>("lblProUrl2");
@@ -361,7 +398,7 @@ public:
 };
 
 TEST_F(MainWindow, ExtractsWhatIsSelected) {
-    FWindow.OpenUMod(QString::fromStdString(FArchive));
+    FWindow.OpenUMod(FArchive);
     const std::string out = FFolder / "out";
     fs::create_directories(out);
     FWindow.SetDestination(out, false);
@@ -381,7 +418,7 @@ TEST_F(MainWindow, ExtractsWhatIsSelected) {
 TEST_F(MainWindow, EveryListedRowExtractsItsEntry) {
     const std::string odd = FFolder / "Odd.umod";
     TUmodWriter().Add("\\\\x.y", "x").Add(" \\y.ogg", "y").Add("Top.txt", "t").Save(odd);
-    FWindow.OpenUMod(QString::fromStdString(odd));
+    FWindow.OpenUMod(odd);
     const std::string out = FFolder / "out";
     fs::create_directories(out);
     FWindow.SetDestination(out, false);
@@ -398,26 +435,30 @@ TEST_F(MainWindow, EveryListedRowExtractsItsEntry) {
 TEST_F(MainWindow, ShowsAndFreesFoldersOfAnyDepth) {
     const std::string deep = FFolder / "Deep.umod";
     TUmodWriter().Add(std::string(70000, '\\'), "").Save(deep);
-    ASSERT_TRUE(FWindow.OpenUMod(QString::fromStdString(deep)));
+    ASSERT_TRUE(FWindow.OpenUMod(deep));
     FWindow.repaint();
     int depth = 0;
     for (QTreeWidgetItem* item = FWindow.FolderTree->topLevelItem(0); item->childCount() == 1; item = item->child(0))
         ++depth;
     EXPECT_EQ(depth, 70000);
-    ASSERT_TRUE(FWindow.OpenUMod(QString::fromStdString(FArchive)));
+    ASSERT_TRUE(FWindow.OpenUMod(FArchive));
     EXPECT_NE(Node("Pack.umod"), nullptr);
-    ASSERT_TRUE(FWindow.OpenUMod(QString::fromStdString(deep)));
+    ASSERT_TRUE(FWindow.OpenUMod(deep));
 }
 
-TEST_F(MainWindow, AMissingDestinationGivesTheLanguagesMessage) {
+// An empty destination is a folder that does not exist like any other.
+TEST_F(MainWindow, AMissingOrEmptyDestinationGivesTheLanguagesMessage) {
     fs::create_directories(FFolder / "Languages");
     WriteBytes(FFolder / "Languages/Test.lng", "[SomeStuff]\r\n9=No such folder.\r\n28=Close\r\n34=Problem\r\n");
     ProgramValues().Language = "Test";
-    FWindow.OpenUMod(QString::fromStdString(FArchive));
-    FWindow.SetDestination(FFolder / "missing", false);
-    const TShownBox box = CloseMessageBoxOf([&] { FWindow.actExtractAll->trigger(); });
-    EXPECT_EQ(box.Text, "No such folder.");
-    EXPECT_THAT(box.Buttons, ElementsAre("Close"));
+    FWindow.OpenUMod(FArchive);
+    for (const std::string& destination : {FFolder / "missing", std::string()}) {
+        FWindow.SetDestination(destination, false);
+        const TShownBox box = CloseMessageBoxOf([&] { FWindow.actExtractAll->trigger(); });
+        EXPECT_EQ(box.Text, "No such folder.") << destination;
+        EXPECT_EQ(box.Title, "Problem");
+        EXPECT_THAT(box.Buttons, ElementsAre("Close"));
+    }
     EXPECT_FALSE(PathExists(FFolder / "missing"));
 }
 
@@ -433,7 +474,7 @@ TEST_F(MainWindow, AsksBeforeExtractingEntriesThatShareData) {
     writer.Entry(1).Offset = 0;
     writer.Entry(1).Size = 6;
     writer.Save(FFolder / "Overlap.umod");
-    FWindow.OpenUMod(QString::fromStdString(FFolder / "Overlap.umod"));
+    FWindow.OpenUMod(FFolder / "Overlap.umod");
     const std::string out = FFolder / "out";
     fs::create_directories(out);
     FWindow.SetDestination(out, false);
@@ -447,6 +488,48 @@ TEST_F(MainWindow, AsksBeforeExtractingEntriesThatShareData) {
     CloseMessageBoxOf([&] { FWindow.actExtractAll->trigger(); }, QMessageBox::Yes);
     EXPECT_EQ(TreeListing(out), "A.txt\nB.txt\n");
     EXPECT_EQ(ReadBytes(out + "/B.txt"), "shared");
+}
+
+struct PlacementCase {
+    const char* What;
+    TScreenRect Inside;
+    TScreenRect Available;
+    std::optional<TScreenRect> Frame;
+};
+
+// A frame of one pixel with a title bar of 25; windows at least 640 by 480.
+const PlacementCase kPlacementCases[] = {
+    {"fits: as saved", {120, 90, 780, 560}, {0, 0, 1920, 1050}, std::nullopt},
+    {"on a screen left of the first", {-1200, 100, 700, 500}, {-1280, 0, 1280, 1024}, std::nullopt},
+    {"saved on 1920x1080, opened on 1280x800", {100, 60, 1700, 950}, {0, 0, 1280, 800}, TScreenRect{0, 0, 1280, 800}},
+    {"HWndPos=1500,850 on 1280x800", {1500, 850, 780, 560}, {0, 0, 1280, 800}, TScreenRect{498, 214, 782, 586}},
+    {"title bar above the screen", {300, 10, 780, 560}, {0, 0, 1280, 800}, TScreenRect{299, 0, 782, 586}},
+    {"QT_SCALE_FACTOR=2 on 1920x1080", {120, 90, 780, 560}, {0, 0, 960, 540}, TScreenRect{119, 0, 782, 540}},
+    {"below the panel of a second screen", {2000, 5, 700, 500}, {1920, 30, 1280, 994}, TScreenRect{1999, 30, 702, 526}},
+    {"a screen smaller than the window can be", {40, 40, 780, 560}, {0, 0, 600, 400}, TScreenRect{0, 0, 642, 506}},
+    {"no screen known", {5000, 5000, 780, 560}, {0, 0, 0, 0}, std::nullopt},
+};
+
+TEST(WindowPlacement, KeepsWhatFitsAndMovesAndShrinksTheRestIntoTheScreen) {
+    for (const PlacementCase& c : kPlacementCases)
+        EXPECT_EQ(FittedFrame(c.Inside, {1, 25, 1, 1}, c.Available, 640, 480), c.Frame) << c.What;
+}
+
+// On the test display's screen, settings from a far larger one.
+TEST(WindowPlacement, TheWindowOpensWhollyOnItsScreen) {
+    TTestFolder folder;
+    SetProgramFolder(folder.Path());
+    ProgramValues() = TProgramValues();
+    WriteBytes(folder / "Tarnwick.ini", "[Main]\r\nbNoManifest=False\r\nbLogFile=False\r\nHWndSize=1700,950\r\n"
+                                        "HWndPos=1500,850\r\nStdExtract=False\r\nShell=False\r\n");
+    TfrmMain window;
+    window.show();
+    const QRect area = window.screen()->availableGeometry();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return area.contains(window.frameGeometry()); }, 2000))
+        << window.frameGeometry().x() << "," << window.frameGeometry().y() << " " << window.frameGeometry().width()
+        << "x" << window.frameGeometry().height();
+    EXPECT_GE(window.width(), 640);
+    SetProgramFolder("");
 }
 
 }  // namespace

@@ -207,7 +207,7 @@ TEST_F(Options, TheLanguageBoxRefusesTypingAndListsNamesUpToTheFirstDot) {
 // A language missing from the folder is shown as it is; picking another
 // puts every window in it and makes it current.
 TEST_F(Options, ApplyingALanguageChangesEveryWindowAtOnce) {
-    TfrmInstall install([] { return QString(); });
+    TfrmInstall install([] { return std::string(); });
     ProgramValues().Language = "Klingon";
     Open();
     EXPECT_EQ(FDialog.ComboBox1->currentText(), "English");  // the file's, which is listed

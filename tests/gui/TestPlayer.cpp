@@ -148,6 +148,15 @@ TEST_F(Player, AFileTheLibraryCannotOpenStaysStoppedAtZero) {
     FWindow.reject();
 }
 
+// The title is the file's name, which need not be UTF-8: it reads as the
+// file list shows it.
+TEST_F(Player, ATitleThatIsNotUtf8ShowsAsTheListDoes) {
+    FWindow.SetSubject([this] { return TPlayerSubject{&FArchive, "Caf\xE9.umx"}; });
+    FWindow.show();
+    EXPECT_EQ(FWindow.lblTitle->text(), "Caf\u00e9");
+    FWindow.reject();
+}
+
 TEST_F(Player, WithoutASoundLibraryItShowsTheTitleAndPlaysNothing) {
     FWindow.SetSoundLibrary(nullptr);
     FWindow.show();

@@ -221,6 +221,26 @@ int RunProgram(const std::string& runtime) {
     return -2;  // still running
 }
 
+// As any program on the command line: no display, no window, no lock.
+TEST(CommandLine, HelpAndVersionPrintWithoutADisplay) {
+    for (const char* option : {"--help", "--version"}) {
+        QProcess program;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const char* display : {"DISPLAY", "WAYLAND_DISPLAY"}) environment.remove(display);
+        environment.insert("QT_QPA_PLATFORM", "xcb");
+        program.setProcessEnvironment(environment);
+        program.start(QString(TARNWICK_BUILD_DIR) + "/tarnwick", {option});
+        ASSERT_TRUE(program.waitForFinished(10000)) << option;
+        EXPECT_EQ(program.exitCode(), 0) << option;
+        EXPECT_EQ(program.readAllStandardError(), "") << option;
+        const QString out = QString::fromUtf8(program.readAllStandardOutput());
+        if (std::string(option) == "--help")
+            EXPECT_TRUE(out.startsWith("Usage: tarnwick [ARCHIVE]\n")) << out.toStdString();
+        else
+            EXPECT_EQ(out, "tarnwick " TARNWICK_VERSION "\n");
+    }
+}
+
 TEST(SingleInstance, ASecondStartEndsAtOnce) {
     TTestFolder runtime;
     TScopedEnvironment environment("XDG_RUNTIME_DIR", runtime.Path().c_str());
@@ -299,22 +319,34 @@ protected:
 
 TEST_F(SecondStart, HandsItsArchiveToTheRunningWindow) {
     EXPECT_EQ(StartAgain({"Pack.umod"}), 0);  // relative to the second start's folder
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !FWindow.CurrentUMod().isEmpty(); }, 5000));
-    EXPECT_EQ(FWindow.CurrentUMod().toStdString(), FFolder / "Pack.umod");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !FWindow.CurrentUMod().empty(); }, 5000));
+    EXPECT_EQ(FWindow.CurrentUMod(), FFolder / "Pack.umod");
     EXPECT_TRUE(CameToTheFront());
+}
+
+// The bytes of the name, not their text, go to the running window.
+TEST_F(SecondStart, HandsOverANameThatIsNotUtf8) {
+    const std::string cafe = FFolder / "Caf\xE9.umod";
+    WriteBytes(cafe, ReadBytes(FFolder / "Pack.umod"));
+    std::string program = "tarnwick";
+    std::string argument = cafe;
+    char* argv[] = {program.data(), argument.data(), nullptr};
+    ASSERT_TRUE(HandToRunningInstance("TW14", 2, argv));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !FWindow.CurrentUMod().empty(); }, 5000));
+    EXPECT_EQ(FWindow.CurrentUMod(), cafe);
 }
 
 TEST_F(SecondStart, WithoutAnArchiveOrWithShellOffOnlyBringsTheWindowToTheFront) {
     EXPECT_EQ(StartAgain({}), 0);
     EXPECT_TRUE(CameToTheFront());
-    EXPECT_TRUE(FWindow.CurrentUMod().isEmpty());
+    EXPECT_TRUE(FWindow.CurrentUMod().empty());
 
     WriteSettings("False");
     FOther.activateWindow();
     ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &FOther; }, 5000));
     EXPECT_EQ(StartAgain({QString::fromStdString(FFolder / "Pack.umod")}), 0);
     EXPECT_TRUE(CameToTheFront());
-    EXPECT_TRUE(FWindow.CurrentUMod().isEmpty());
+    EXPECT_TRUE(FWindow.CurrentUMod().empty());
 }
 
 TEST_F(SecondStart, AnArchiveWaitsWhileADialogHoldsTheWindow) {
@@ -323,12 +355,12 @@ TEST_F(SecondStart, AnArchiveWaitsWhileADialogHoldsTheWindow) {
     QTimer::singleShot(0, [&] {
         ASSERT_TRUE(SendToInstance("TW14", FFolder / "Pack.umod"));
         QTest::qWait(600);  // a few rounds of the window's retries
-        openWhileShown = !FWindow.CurrentUMod().isEmpty();
+        openWhileShown = !FWindow.CurrentUMod().empty();
         dialog.reject();
     });
     dialog.exec();
     EXPECT_FALSE(openWhileShown);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !FWindow.CurrentUMod().isEmpty(); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !FWindow.CurrentUMod().empty(); }, 5000));
 }
 
 }  // namespace

@@ -224,7 +224,7 @@ protected:
     TScopedEnvironment FTmpdir{"TMPDIR", FFolder.Path().c_str()};
     TUMOD FArchive;
     std::string FPath;
-    TfrmUModInfo FWindow{[this] { return TUModInfoSubject{&FArchive, QString::fromStdString(FPath)}; }};
+    TfrmUModInfo FWindow{[this] { return TUModInfoSubject{&FArchive, FPath}; }};
 };
 
 // An archive of exactly `size` bytes, without manifest.

@@ -183,6 +183,7 @@ TEST_F(Package, HoldsTheProgramFolderTheLinksAndTheDesktopFiles) {
         "usr/share/applications/org.tarnwick.Tarnwick.desktop",
         "usr/share/mime/packages/org.tarnwick.Tarnwick.xml",
         "usr/share/metainfo/org.tarnwick.Tarnwick.metainfo.xml",
+        "usr/share/man/man1/tarnwick.1.gz",
         "usr/share/man/man1/tarnwick-cli.1.gz",
         "usr/share/icons/hicolor/scalable/apps/org.tarnwick.Tarnwick.svg",
         "usr/share/doc/tarnwick/copyright",
@@ -362,16 +363,21 @@ TEST_F(Package, DesktopFilesPassTheirValidators) {
         EXPECT_THAT(globs, ::testing::Not(HasSubstr(":cs"))) << "the globs ignore letter case";
     }
     if (Installed("groff")) {
-        const TRun run = RunProgram({"sh", "-c", "gzip -dc " + share + "/man/man1/tarnwick-cli.1.gz | groff -man -ww -z"});
-        EXPECT_EQ(run.Status, 0) << run.Output;
-        EXPECT_EQ(run.Output, "");
+        for (const char* page : {"tarnwick", "tarnwick-cli"}) {
+            const TRun run = RunProgram(
+                {"sh", "-c", "gzip -dc " + share + "/man/man1/" + page + ".1.gz | groff -man -ww -z"});
+            EXPECT_EQ(run.Status, 0) << page << ": " << run.Output;
+            EXPECT_EQ(run.Output, "") << page;
+        }
     }
 }
 
-TEST_F(Package, TheInstalledCommandLineToolRunsThroughItsLink) {
-    const TRun run = RunProgram({FRoot + "/usr/bin/tarnwick-cli", "--version"}, UserEnvironment());
-    EXPECT_EQ(run.Status, 0);
-    EXPECT_EQ(run.Output, "tarnwick-cli " TARNWICK_VERSION "\n");
+TEST_F(Package, TheInstalledProgramsAnswerVersionThroughTheirLinks) {
+    for (const char* program : {"tarnwick", "tarnwick-cli"}) {
+        const TRun run = RunProgram({FRoot + "/usr/bin/" + program, "--version"}, UserEnvironment());
+        EXPECT_EQ(run.Status, 0) << program;
+        EXPECT_EQ(run.Output, std::string(program) + " " TARNWICK_VERSION "\n");
+    }
 }
 
 // The message for a missing destination comes from the language file, which
