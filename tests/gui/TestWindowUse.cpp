@@ -51,7 +51,7 @@ protected:
                    "[Main]\r\nbNoManifest=False\r\nbLogFile=False\r\nHWndSize=800,600\r\nHWndPos=0,0\r\n"
                    "StdExtract=False\r\nShell=False\r\n[ViewableFiles]\r\nNumFileExt=1\r\nFileExt0=txt\r\n");
         FWindow.show();
-        ASSERT_TRUE(FWindow.OpenUMod(QString::fromStdString(FFolder / "Pack.umod")));
+        ASSERT_TRUE(FWindow.OpenUMod(FFolder / "Pack.umod"));
     }
     void TearDown() override { SetProgramFolder(""); }
 
