@@ -15,11 +15,11 @@
 namespace {
 
 // The SomeStuff keys the table holds; 45 is the question before extracting
-// entries whose data overlap.
+// entries whose data overlap, 100 to 109 the text preview's notes.
 constexpr int kFirstTableKey = 8;
-constexpr int kLastTableKey = 45;
+constexpr int kLastTableKey = 109;
 bool IsTableKey(int key) {
-    return (key >= kFirstTableKey && key <= 22) || (key >= 25 && key <= kLastTableKey);
+    return (key >= kFirstTableKey && key <= 22) || (key >= 25 && key <= 45) || (key >= 100 && key <= 109);
 }
 
 std::map<int, std::string>& SomeStuff() {

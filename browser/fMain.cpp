@@ -9,6 +9,7 @@
 #include "controls/FXImageList.h"
 #include "controls/FXLine.h"
 #include "controls/GPanel.h"
+#include "browser/FileListModel.h"
 #include "platform/TempFolder.h"
 
 #include <QAction>
@@ -19,7 +20,7 @@
 #include <QElapsedTimer>
 #include <QFrame>
 #include <QMimeData>
-#include <QTableWidget>
+#include <QTableView>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -106,9 +107,9 @@ protected:
 // The file list reports every press and every release once the view has
 // handled it: a click on a row of a selection of several changes the
 // selection only when the button is let go.
-class TFileListView : public QTableWidget {
+class TFileListView : public QTableView {
 public:
-    using QTableWidget::QTableWidget;
+    using QTableView::QTableView;
     std::function<void()> OnMouseDown;
     std::function<void()> OnMouseUp;
 
@@ -116,22 +117,25 @@ protected:
     void mousePressEvent(QMouseEvent* event) override {
         // A click below the rows clears the selection, as list views do.
         if (!indexAt(event->position().toPoint()).isValid()) clearSelection();
-        QTableWidget::mousePressEvent(event);
+        QTableView::mousePressEvent(event);
         if (OnMouseDown) OnMouseDown();
     }
     void mouseReleaseEvent(QMouseEvent* event) override {
-        QTableWidget::mouseReleaseEvent(event);
+        QTableView::mouseReleaseEvent(event);
         if (OnMouseUp) OnMouseUp();
     }
 };
 
 // The progress panel during a bulk extraction. Repainting every entry would
-// make a run of thousands of small files many times slower, so the panel is
-// repainted at most every 30 ms; it looks the same to the user.
+// make a run of thousands of small files many times slower, so the status
+// line is set and the panel repainted at most every 30 ms; it looks the same
+// to the user.
 class TWindowProgress : public TExtractProgress {
 public:
     TWindowProgress(TfrmMain& window) : FWindow(window) {}
+    // The status word is read from the language file once a run.
     void Begin() override {
+        FStatusWord = LanguageText(16);
         QApplication::setOverrideCursor(Qt::WaitCursor);
         FWindow.Panel3->show();
         FWindow.repaint();
@@ -139,10 +143,10 @@ public:
         FClock.start();
     }
     void SetMaximum(int maximum) override { FWindow.FlatProgressBar1->setMaximum(maximum); }
-    void Step(int position, const std::string& fileName) override {
-        FWindow.lblStatus->setText(Shown(LanguageText(16) + " " + fileName));
+    void Step(int position, std::string_view fileName) override {
         FWindow.FlatProgressBar1->setValue(position);
         if (FClock.elapsed() < 30) return;
+        FWindow.lblStatus->setText(Shown(FStatusWord + " " + std::string(fileName)));
         FWindow.lblStatus->repaint();
         FWindow.FlatProgressBar1->repaint();
         FClock.restart();
@@ -155,6 +159,7 @@ public:
 private:
     TfrmMain& FWindow;
     QElapsedTimer FClock;
+    std::string FStatusWord;
 };
 
 // The access key of a caption in lower case: the character after a single
@@ -499,9 +504,11 @@ QWidget* TfrmMain::CreateFilePane() {
     auto* list = new TFileListView(pane);
     FileList = list;
     FileList->setObjectName("FileList");
-    FileList->setColumnCount(3);
+    FFileModel = new TFileListModel(FFiles, this);
+    FileList->setModel(FFileModel);
     FileList->horizontalHeader()->hide();
     FileList->verticalHeader()->hide();
+    FileList->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     FileList->verticalHeader()->setDefaultSectionSize(18);
     FileList->setShowGrid(true);
     FileList->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -751,19 +758,8 @@ QTreeWidgetItem* TfrmMain::NewTreeItems(const TTreeNode& root) const {
 }
 
 void TfrmMain::ShowFileList() {
-    FileList->setUpdatesEnabled(false);
-    FileList->clearContents();
-    FileList->setRowCount(static_cast<int>(FFiles.Items.size()));
-    const QIcon icon(FTreeImages->Image(tiFile));
-    for (int row = 0; row < FileList->rowCount(); ++row) {
-        const TListItem& item = FFiles.Items[static_cast<size_t>(row)];
-        FileList->setItem(row, 0, new QTableWidgetItem(icon, Shown(item.Caption)));
-        FileList->setItem(row, 1, new QTableWidgetItem(Shown(item.Folder)));
-        auto* size = new QTableWidgetItem(QString::fromStdString(item.SizeText));
-        size->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        FileList->setItem(row, 2, size);
-    }
-    FileList->setUpdatesEnabled(true);
+    FFileModel->SetFileIcon(QIcon(FTreeImages->Image(tiFile)));
+    FFileModel->Refill();
 }
 
 // The model's selection flags from what the views show selected.
@@ -771,8 +767,9 @@ void TfrmMain::SyncSelection() const {
     for (TTreeNode* node : FTree.Nodes()) node->Selected = false;
     for (const QTreeWidgetItem* item : FolderTree->selectedItems())
         if (TTreeNode* node = NodeOf(item)) node->Selected = true;
-    for (size_t row = 0; row < FFiles.Items.size(); ++row)
-        FFiles.Items[row].Selected = FileList->selectionModel()->isRowSelected(static_cast<int>(row), QModelIndex());
+    FFiles.ClearSelection();
+    for (const QItemSelectionRange& range : FileList->selectionModel()->selection())
+        FFiles.SelectRows(static_cast<size_t>(range.top()), static_cast<size_t>(range.bottom()));
 }
 
 void TfrmMain::SetPreviewItemsVisible(bool visible) {
@@ -810,7 +807,7 @@ void TfrmMain::FileListContextPopup(const QPoint& position) {
 void TfrmMain::UpdateFileCommands() {
     SetPreviewItemsVisible(true);
     SyncSelection();
-    const TListItem* first = FFiles.FirstSelected();
+    const auto first = FFiles.FirstSelected();
     if (!first) {
         for (QAction* action : {actExtract, actPreview, actPlayPreview}) action->setEnabled(false);
         return;
@@ -828,13 +825,13 @@ void TfrmMain::UpdateFileCommands() {
 
 std::optional<TListItem> TfrmMain::FirstSelectedItem() const {
     SyncSelection();
-    const TListItem* first = FFiles.FirstSelected();
+    const auto first = FFiles.FirstSelected();
     return first ? std::optional<TListItem>(*first) : std::nullopt;
 }
 
 int TfrmMain::MusicEntryIndex() const {
     SyncSelection();
-    const TListItem* first = FFiles.FirstSelected();
+    const auto first = FFiles.FirstSelected();
     if (!first) return -1;
     const std::string name = ItemEntryName(*first);
     const auto found = std::find(FEntryNames.begin(), FEntryNames.end(), name);
@@ -849,8 +846,8 @@ TExtractRequest TfrmMain::ExtractRequestFor(TExtractMode mode) const {
     request.EntryNames.assign(FEntryNames.begin(), FEntryNames.end());
     request.ArchiveFileName = FileNameOf(FCurrentUMod).toStdString();
     for (const TTreeNode* node : FTree.SelectedNodes()) request.SelectedFolders.push_back(FTree.NodeFolderPath(node));
-    for (const TListItem* item : FFiles.SelectedItems())
-        request.SelectedRows.push_back({item->Caption, item->Folder, item->EntryIndex});
+    for (const TListItem& item : FFiles.SelectedItems())
+        request.SelectedRows.push_back({item.Caption, item.Folder, item.EntryIndex});
     request.NoManifest = ProgramValues().bNoManifest;
     request.LogFile = ProgramValues().bLogFile;
     return request;

@@ -18,7 +18,7 @@ class QLabel;
 class QMenu;
 class QProgressBar;
 class QSplitter;
-class QTableWidget;
+class QTableView;
 class QToolButton;
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -27,6 +27,7 @@ class TElidedLabel;
 class TFXImageList;
 class TGPanel;
 class TFXLine;
+class TFileListModel;
 
 // The main window: the open archive as a folder tree, a file list and its
 // manifest values, the destination folder, and every command.
@@ -98,7 +99,7 @@ public:
     QComboBox* cmbDestFolder;
     QToolButton* btnBrowse;
     QTreeWidget* FolderTree;
-    QTableWidget* FileList;
+    QTableView* FileList;
     QWidget* Panel3;
     QLabel* lblStatus;
     QProgressBar* FlatProgressBar1;
@@ -152,6 +153,7 @@ private:
     std::vector<std::string_view> FEntryNames;
     TFolderTree FTree;
     mutable TFileList FFiles;
+    TFileListModel* FFileModel;
     bool FShown = false;
     QRect FRestoredBounds;  // the normal bounds, once a save has left the maximized state
     TStartSteps FLoadImages;

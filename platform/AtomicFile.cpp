@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <charconv>
+#include <cstring>
 
 namespace {
 
@@ -15,10 +17,16 @@ bool IsNumber(std::string_view text) {
 
 }  // namespace
 
-std::string TemporaryName(const std::string& folder, unsigned long processId) {
+// Made in place: a run that replaces many files makes a name for each.
+void MakeTemporaryName(char* buffer, unsigned long processId) {
     static std::atomic<unsigned> counter{0};
-    return folder + std::string(kTemporaryPrefix) + std::to_string(processId) + "-" + std::to_string(counter++) +
-           std::string(kTemporarySuffix);
+    char* end = buffer + kTemporaryNameSize - kTemporarySuffix.size() - 1;
+    char* at = std::copy(kTemporaryPrefix.begin(), kTemporaryPrefix.end(), buffer);
+    at = std::to_chars(at, end, processId).ptr;
+    *at++ = '-';
+    at = std::to_chars(at, end, counter++).ptr;
+    at = std::copy(kTemporarySuffix.begin(), kTemporarySuffix.end(), at);
+    *at = '\0';
 }
 
 bool IsTemporaryName(std::string_view name) {

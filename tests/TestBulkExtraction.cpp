@@ -18,8 +18,8 @@ public:
     std::vector<std::string> Calls;
     void Begin() override { Calls.push_back("begin"); }
     void SetMaximum(int maximum) override { Calls.push_back("max " + std::to_string(maximum)); }
-    void Step(int position, const std::string& name) override {
-        Calls.push_back(std::to_string(position) + " " + name);
+    void Step(int position, std::string_view name) override {
+        Calls.push_back(std::to_string(position) + " " + std::string(name));
     }
     void End() override { Calls.push_back("end"); }
 };
@@ -124,21 +124,24 @@ TEST_F(BulkExtraction, AFailingEntryEndsTheRunWithoutWritingTheLog) {
     EXPECT_EQ(ReadBytes(FOut + "/" + LOG_FILE_NAME), "File=(Old.umod,X,Y)\r\n");
 }
 
+// A run with a name leading out of the destination writes nothing, not even
+// the entries before it.
 TEST_F(BulkExtraction, EntriesLeadingOutOfTheDestinationAreRefused) {
     TUmodWriter writer;
-    writer.Add("Good.txt", "g").Add("..\\Evil.txt", "e");
+    writer.Add("Good.txt", "g").Add("Maps\\A.unr", "a").Add("..\\Evil.txt", "e");
     writer.Save(FFolder / "Evil.umod");
     TUMOD evil;
     evil.Open(FFolder / "Evil.umod");
-    FRequest.EntryNames = {"Good.txt", "..\\Evil.txt"};
+    FRequest.EntryNames = {"Good.txt", "Maps\\A.unr", "..\\Evil.txt"};
     EXPECT_THROW(ExtractFiles(FRequest, evil, FProgress), Exception);
     EXPECT_FALSE(PathExists(FFolder / "Evil.txt"));
-    EXPECT_EQ(TreeListing(FOut), "Good.txt\n");
+    EXPECT_EQ(TreeListing(FOut), "");
+    EXPECT_TRUE(FProgress.Calls.empty());
 }
 
-// Names with control characters end the run before anything of theirs is
-// written: no line injected into the log, no file under a name cut at a NUL,
-// no folder made from the part before it.
+// Names with control characters end the run before anything is written: no
+// line injected into the log, no file under a name cut at a NUL, no folder
+// made from the part before it.
 TEST_F(BulkExtraction, NamesWithControlCharactersAreRefused) {
     const std::string names[] = {"Evil.u\r\nFile=(Evil.umod,.bashrc,/home/victim)", std::string("a\0b", 3),
                                  std::string("..\0\\x", 5)};
@@ -157,11 +160,10 @@ TEST_F(BulkExtraction, NamesWithControlCharactersAreRefused) {
         } catch (const Exception& error) {
             EXPECT_THAT(error.what(), ::testing::EndsWith("has control characters in its name and was refused."));
         }
-        EXPECT_EQ(TreeListing(FOut), "Good.txt\n" + std::string(LOG_FILE_NAME) + "\n");
+        EXPECT_EQ(TreeListing(FOut), std::string(LOG_FILE_NAME) + "\n");
     }
     EXPECT_EQ(ReadBytes(FOut + "/" + LOG_FILE_NAME), "File=(Old.umod,X,Y)\r\n");
-    EXPECT_EQ(TreeListing(FFolder.Path()), "Evil.umod\nPack.umod\nout/\nout/Good.txt\nout/" +
-                                               std::string(LOG_FILE_NAME) + "\n");
+    EXPECT_EQ(TreeListing(FFolder.Path()), "Evil.umod\nPack.umod\nout/\nout/" + std::string(LOG_FILE_NAME) + "\n");
 }
 
 // Six bytes of data shared by many entries would write far more than the

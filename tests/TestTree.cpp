@@ -107,15 +107,18 @@ TEST(FileList, ListsTheFilesDirectlyInAFolderSortedByCaption) {
     TFileList list;
     list.ListFolderFiles("system", names, archive);
     std::vector<std::string> rows;
-    for (const TListItem& item : list.Items) rows.push_back(item.Caption + "|" + item.Folder + "|" + item.SizeText);
+    for (size_t row = 0; row < list.Count(); ++row) {
+        const TListItem item = list.Item(row);
+        rows.push_back(item.Caption + "|" + item.Folder + "|" + item.SizeText);
+    }
     EXPECT_THAT(rows, ElementsAre("A.u|SYSTEM|1 Byte", "b.u|System|2 KB", "Lead.int|System|1 Byte"));
-    EXPECT_EQ(ItemEntryName(list.Items[0]), "SYSTEM\\A.u");
+    EXPECT_EQ(ItemEntryName(list.Item(0)), "SYSTEM\\A.u");
 
     list.ListFolderFiles("", names, archive);
-    ASSERT_EQ(list.Items.size(), 1u);
-    EXPECT_EQ(ItemEntryName(list.Items[0]), "Readme.txt");
-    EXPECT_EQ(list.Items[0].SizeText, "1023 Byte");
-    EXPECT_EQ(list.FirstSelected(), nullptr);
+    ASSERT_EQ(list.Count(), 1u);
+    EXPECT_EQ(ItemEntryName(list.Item(0)), "Readme.txt");
+    EXPECT_EQ(list.SizeText(0), "1023 Byte");
+    EXPECT_FALSE(list.FirstSelected());
 }
 
 // Names that still begin with a backslash once the first is dropped show no
@@ -129,7 +132,10 @@ TEST(FileList, ItemsGiveBackTheirEntryNames) {
     TFileList list;
     list.ListFolderFiles("", names, archive);
     std::vector<std::string> rows;
-    for (const TListItem& item : list.Items) rows.push_back(item.Caption + "|" + item.Folder + "|" + ItemEntryName(item));
+    for (size_t row = 0; row < list.Count(); ++row) {
+        const TListItem item = list.Item(row);
+        rows.push_back(item.Caption + "|" + item.Folder + "|" + ItemEntryName(item));
+    }
     EXPECT_THAT(rows, ElementsAre("Top.txt||Top.txt", "x.y||\\x.y", "y.z||\\y.z"));
 }
 

@@ -95,7 +95,7 @@ struct TSortElement {
 // code page letters as their base letters.
 class TSortElements {
 public:
-    explicit TSortElements(const std::string& text) : FText(text) {}
+    explicit TSortElements(std::string_view text) : FText(text) {}
 
     bool Next(TSortElement& element) {
         if (*FExpansion) {
@@ -142,7 +142,7 @@ private:
 
     enum TEncoding : uint8_t { kUnchecked, kUtf8, kCodePage };
 
-    const std::string& FText;
+    std::string_view FText;
     TEncoding FEncoding = kUnchecked;
     size_t FPosition = 0;
     const char* FExpansion = "";
@@ -150,7 +150,7 @@ private:
 
 // Rules 1 to 4 in one pass: the first primary difference decides at once,
 // the first accent and case differences only when the primaries all tie.
-int CompareSortElements(const std::string& a, const std::string& b) {
+int CompareSortElements(std::string_view a, std::string_view b) {
     TSortElements readerA(a), readerB(b);
     int byAccent = 0, byCase = 0;
     TSortElement x{}, y{};
@@ -167,7 +167,7 @@ int CompareSortElements(const std::string& a, const std::string& b) {
 
 }  // namespace
 
-int lstrcmpA(const std::string& a, const std::string& b) {
+int lstrcmpA(std::string_view a, std::string_view b) {
     if (const int bySortElements = CompareSortElements(a, b)) return bySortElements;
     if (a.size() != b.size()) return Sign(static_cast<int>(a.size()) - static_cast<int>(b.size()));
     return Sign(a.compare(b));
