@@ -418,31 +418,35 @@ void BenchFileList(const std::string& folder) {
 
 }  // namespace
 
-int main() {
+// With names of sections as arguments, only those run.
+int main(int argc, char** argv) {
     std::string pattern = (fs::temp_directory_path() / "tarnwick-bench-XXXXXX").string();
     if (!::mkdtemp(pattern.data())) return 1;
     std::string memory = "/dev/shm/tarnwick-bench-XXXXXX";
     const bool hasMemoryFolder = ::mkdtemp(memory.data()) != nullptr;
+    const std::vector<std::string> wanted(argv + 1, argv + argc);
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    int argc = 1;
-    char name[] = "tarnwick-bench";
-    char* argv[] = {name, nullptr};
-    TApplication application(argc, argv);
+    int qtArgc = 1;
+    TApplication application(qtArgc, argv);
     WriteBytes(pattern + "/Tarnwick.ini",
                "[Main]\r\nbNoManifest=False\r\nbLogFile=False\r\nHWndSize=800,600\r\nHWndPos=0,0\r\n"
                "StdExtract=False\r\nShell=False\r\n[ViewableFiles]\r\nNumFileExt=1\r\nFileExt0=txt\r\n");
 
-    BenchOpen(pattern);
-    BenchTree(pattern);
-    BenchMillionEntries(pattern);
-    BenchList(pattern);
-    BenchFileList(pattern);
-    BenchSettings(pattern);
-    if (hasMemoryFolder) BenchSmallFiles(memory, "tmpfs");
-    BenchSmallFiles(pattern, FileSystemName(pattern));
-    BenchBigEntry(pattern);
-    BenchPreview(pattern);
-    BenchSound(pattern);
+    const std::pair<const char*, std::function<void()>> sections[] = {
+        {"open", [&] { BenchOpen(pattern); }},
+        {"tree", [&] { BenchTree(pattern); }},
+        {"million", [&] { BenchMillionEntries(pattern); }},
+        {"list", [&] { BenchList(pattern); }},
+        {"filelist", [&] { BenchFileList(pattern); }},
+        {"settings", [&] { BenchSettings(pattern); }},
+        {"tmpfs", [&] { if (hasMemoryFolder) BenchSmallFiles(memory, "tmpfs"); }},
+        {"disk", [&] { BenchSmallFiles(pattern, FileSystemName(pattern)); }},
+        {"big", [&] { BenchBigEntry(pattern); }},
+        {"preview", [&] { BenchPreview(pattern); }},
+        {"sound", [&] { BenchSound(pattern); }},
+    };
+    for (const auto& [name, run] : sections)
+        if (wanted.empty() || std::find(wanted.begin(), wanted.end(), name) != wanted.end()) run();
     PrintGoals();
     fs::remove_all(pattern);
     if (hasMemoryFolder) fs::remove_all(memory);

@@ -127,11 +127,28 @@ void TFileList::ListFolderFiles(std::string_view folderPath, const std::vector<s
             FRows.push_back(static_cast<int32_t>(i));
     }
     FRows.shrink_to_fit();
-    std::stable_sort(FRows.begin(), FRows.end(), [this](int32_t a, int32_t b) {
-        return lstrcmpA(CaptionOf((*FEntryNames)[static_cast<size_t>(a)]),
-                        CaptionOf((*FEntryNames)[static_cast<size_t>(b)])) < 0;
-    });
+    SortByCaption();
     FSelected.assign(FRows.size(), false);
+}
+
+// Each caption's sort key is made once, and most comparisons end there.
+void TFileList::SortByCaption() {
+    struct TKey {
+        std::string Key;
+        std::string_view Caption;
+        int32_t Row;
+    };
+    std::vector<TKey> keys;
+    keys.reserve(FRows.size());
+    for (int32_t index : FRows) {
+        const std::string_view caption = CaptionOf((*FEntryNames)[static_cast<size_t>(index)]);
+        keys.push_back({SortKey(caption), caption, index});
+    }
+    std::stable_sort(keys.begin(), keys.end(), [](const TKey& a, const TKey& b) {
+        const int byKey = a.Key.compare(b.Key);
+        return byKey != 0 ? byKey < 0 : lstrcmpA(a.Caption, b.Caption) < 0;
+    });
+    for (size_t row = 0; row < keys.size(); ++row) FRows[row] = keys[row].Row;
 }
 
 void TFileList::Clear() {

@@ -110,6 +110,8 @@ public:
     std::optional<TListItem> FirstSelected() const;
 
 private:
+    void SortByCaption();
+
     const std::vector<std::string_view>* FEntryNames = nullptr;
     const TUMOD* FArchive = nullptr;
     std::vector<int32_t> FRows;

@@ -165,7 +165,30 @@ int CompareSortElements(std::string_view a, std::string_view b) {
     }
 }
 
+// The primary weights, each as one byte in their order: fewer than 256
+// weights occur.
+uint8_t PrimaryCode(int primary) {
+    static const std::array<uint8_t, 0x500> codes = [] {
+        std::array<bool, 0x500> occurs{};
+        for (int c = 0; c < 256; ++c) occurs[static_cast<size_t>(Weight(static_cast<char>(c)))] = true;
+        std::array<uint8_t, 0x500> table{};
+        uint8_t next = 1;
+        for (size_t weight = 0; weight < occurs.size(); ++weight)
+            if (occurs[weight]) table[weight] = next++;
+        return table;
+    }();
+    return codes[static_cast<size_t>(primary)];
+}
+
 }  // namespace
+
+std::string SortKey(std::string_view text) {
+    TSortElements reader(text);
+    TSortElement element{};
+    std::string key;
+    while (reader.Next(element)) key += static_cast<char>(PrimaryCode(element.Primary));
+    return key;
+}
 
 int lstrcmpA(std::string_view a, std::string_view b) {
     if (const int bySortElements = CompareSortElements(a, b)) return bySortElements;

@@ -14,3 +14,9 @@ int lstrcmpA(std::string_view a, std::string_view b) {
                                         wideB.c_str(), static_cast<int>(wideB.size()));
     return result == 0 ? 0 : result - CSTR_EQUAL;
 }
+
+// Windows' order is the system's own; the key tells nothing, and every
+// comparison goes to the system.
+std::string SortKey(std::string_view) {
+    return {};
+}
