@@ -85,6 +85,7 @@ void TTextView::SetGutterFont(const QFont& font) {
 
 void TTextView::SetLines(const TTextLines* lines) {
     FLines = lines;
+    FKnownLines = LineCount();
     FTopLine = FTopRow = 0;
     FAnchor = FCursor = {};
     ForgetLayouts();
@@ -96,14 +97,19 @@ void TTextView::SetLines(const TTextLines* lines) {
     FGutter->update();
 }
 
-// The last line may have grown, and a text found not to be UTF-8 after all
-// shows every line anew, so no layout is kept.
+// The last line shown so far may have grown.
 void TTextView::LinesAdded() {
-    ForgetLayouts();
+    FLayouts.erase(FLayouts.lower_bound(FKnownLines - 1), FLayouts.end());
+    FKnownLines = LineCount();
     UpdateGutterWidth();
     UpdateScrollBars();
     viewport()->update();
     FGutter->update();
+}
+
+void TTextView::LinesChanged() {
+    ForgetLayouts();
+    viewport()->update();
 }
 
 void TTextView::SetWordWrap(bool wrap) {

@@ -40,6 +40,9 @@ public:
     void SetLines(const TTextLines* lines);
     // Takes in the lines added since, for a text that is still read.
     void LinesAdded();
+    // Shows every line anew, as when the text turns out to be in another
+    // encoding.
+    void LinesChanged();
     void SetWordWrap(bool wrap);
     bool WordWrap() const { return FWrap; }
     // True while word wrap is on but the text has a line too long for it.
@@ -96,6 +99,7 @@ private:
     bool FWrap = false;
     int FTopLine = 0;
     int FTopRow = 0;  // rows of the top line above the view, when it wraps
+    int FKnownLines = 0;
     std::map<int, std::unique_ptr<QTextLayout>> FLayouts;
     int FLayoutWidth = -1;
     TPlace FAnchor, FCursor;  // the selection runs between them

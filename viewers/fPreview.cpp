@@ -17,9 +17,11 @@
 
 namespace {
 
-// Each turn of the event loop reads pieces of this size for at most this long.
-constexpr size_t kPieceBytes = 1 << 20;
-constexpr qint64 kTurnMilliseconds = 40;
+// Each turn of the event loop reads pieces of this size for at most this
+// long, so that the window answers within a few of its frames even on a
+// busy machine.
+constexpr size_t kPieceBytes = 256 << 10;
+constexpr qint64 kTurnMilliseconds = 15;
 constexpr int kWrapNoteKey = 100;
 
 QWidget* Bar(QWidget* parent, int height) {
@@ -152,10 +154,13 @@ void TfrmPreview::FormShow() {
     if (FText.Reading()) FLoader->start(0);
 }
 
+// A text found not to be UTF-8 after all is shown anew.
 void TfrmPreview::LoadPieces() {
     QElapsedTimer turn;
     turn.start();
+    const bool wasUtf8 = FText.IsUtf8();
     while (FText.ReadMore(kPieceBytes) && turn.elapsed() < kTurnMilliseconds) {}
+    if (FText.IsUtf8() != wasUtf8) SynMemo1->LinesChanged();
     SynMemo1->LinesAdded();
     ShowWrapNote();
     if (!FText.Reading()) FLoader->stop();
