@@ -164,12 +164,6 @@ bool ResetPeakMemory() {
     return static_cast<bool>(clear.flush());
 }
 
-std::string Ratio(double ratio, const char* peer) {
-    char text[64];
-    std::snprintf(text, sizeof text, "%.2fx %s", ratio, peer);
-    return text;
-}
-
 // The entry against dd copying the same bytes through a buffer of the same
 // size; the copies are removed before their dirty pages are written back.
 void BenchBigEntry(const std::string& folder) {
@@ -197,9 +191,11 @@ void BenchBigEntry(const std::string& folder) {
     const double mib = static_cast<double>(kBigEntry) / (1 << 20);
     std::printf("  dd:          %7.0f MiB/s, %5.2f s CPU\n", mib / peer.Wall(), peer.Cpu());
     std::printf("  ExtractFile: %7.0f MiB/s, %5.2f s CPU\n", mib / ours.Wall(), ours.Cpu());
-    const double ratio = ours.Wall() / peer.Wall();
-    std::printf("  ExtractFile / dd: %.2f (goal: at most 1.1)\n\n", ratio);
-    ReportGoal("one 1 GiB entry: " + Ratio(ratio, "dd"), "at most 1.1x dd", ratio <= 1.1);
+    const double ratio = ours.Wall() / peer.Wall(), cpu = ours.Cpu() / peer.Cpu();
+    std::printf("  ExtractFile / dd: %.2f, %.2f in CPU (goal: at most 1.1)\n\n", ratio, cpu);
+    char measured[96];
+    std::snprintf(measured, sizeof measured, "one 1 GiB entry: %.2fx dd (%.2fx in CPU)", ratio, cpu);
+    ReportGoal(measured, "at most 1.1x dd", ratio <= 1.1);
 
     std::printf("Memory of the extraction\n");
     const long baseline = StatusKiB("VmRSS:");

@@ -23,9 +23,10 @@ public:
     // open, with errno set, when it cannot.
     static TFolderHandle TryOpen(const std::string& nativePath);
     // The folder of that name in this one, made when it is missing; `made`
-    // tells which. A name that is not a folder fails with the platform's
-    // error naming its path.
-    TFolderHandle OpenOrMakeChild(const std::string& name, bool& made) const;
+    // tells which. `listed` says the folder holds the name, so that making
+    // it is not tried first. A name that is not a folder fails with the
+    // platform's error naming its path.
+    TFolderHandle OpenOrMakeChild(const std::string& name, bool listed, bool& made) const;
 
     bool IsOpen() const { return FOpen; }
     // The folder's native path, as messages name it.

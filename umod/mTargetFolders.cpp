@@ -106,7 +106,8 @@ size_t TTargetFolders::Child(size_t parent, std::string_view component) {
     if (known != FFolders[parent].Children.end()) return known->second;
 
     bool made = false;
-    TFolderHandle handle = FFolders[parent].Handle.OpenOrMakeChild(std::string(spelling.empty() ? component : spelling), made);
+    TFolderHandle handle = FFolders[parent].Handle.OpenOrMakeChild(
+        std::string(spelling.empty() ? component : spelling), !spelling.empty(), made);
     TFolder& child = FFolders.emplace_back();
     child.Handle = std::move(handle);
     if (!made) {

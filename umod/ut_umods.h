@@ -36,15 +36,19 @@ enum TManifestField { mfLocalProduct, mfProductURL, mfDeveloper, mfDeveloperURL,
 std::string EntryFileName(std::string_view entryName);
 
 // The buffer an extraction copies through: one for a run over many entries,
-// made once and never cleared, as every copy fills what it writes.
+// made once and never cleared, as every copy fills what it writes. It starts
+// on a page, as the system copies whole pages fastest.
 class TCopyBuffer {
 public:
     static constexpr size_t kSize = 0xF000;
-    TCopyBuffer() : FBytes(std::make_unique_for_overwrite<char[]>(kSize)) {}
     char* Data() { return FBytes.get(); }
 
 private:
-    std::unique_ptr<char[]> FBytes;
+    struct TPageFree {
+        void operator()(char* bytes) const { ::operator delete[](bytes, std::align_val_t(kPage)); }
+    };
+    static constexpr size_t kPage = 4096;
+    std::unique_ptr<char[], TPageFree> FBytes{static_cast<char*>(::operator new[](kSize, std::align_val_t(kPage)))};
 };
 
 // One opened UMOD archive. It keeps no file open between calls: every

@@ -102,16 +102,23 @@ int LinkAnonymous(int handle, int folder, const char* name) {
     return 0;
 }
 
-// The administrator replaces a file as its owner would have written it.
-bool MayGiveFilesAway() {
-    static const bool root = ::geteuid() == 0;
-    return root;
+// Who the process writes files as, asked once.
+struct TWriter {
+    uid_t User = ::geteuid();
+    gid_t Group = ::getegid();
+    // The administrator replaces a file as its owner would have written it.
+    bool MayGiveFilesAway() const { return User == 0; }
+};
+
+const TWriter& Writer() {
+    static const TWriter writer;
+    return writer;
 }
 
 void RemoveIfStale(int folder, const std::string& name) {
     struct stat named {};
     if (::fstatat(folder, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(named.st_mode) ||
-        named.st_uid != ::geteuid())
+        named.st_uid != Writer().User)
         return;
     const int handle = ::openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (handle < 0) return;
@@ -235,12 +242,14 @@ void TAtomicFileWriter::CheckExistingTarget() {
     if (S_ISDIR(existing.st_mode)) RaiseFileError("Cannot create file", TargetPath(), EISDIR);
     if (!S_ISREG(existing.st_mode)) return;
     if ((existing.st_mode & 0222) == 0) RaiseFileError("Cannot create file", TargetPath(), EACCES);
-    if (MayGiveFilesAway()) {
-        if (existing.st_uid != ::geteuid() || existing.st_gid != ::getegid())
+    const TWriter& writer = Writer();
+    if (writer.MayGiveFilesAway()) {
+        if (existing.st_uid != writer.User || existing.st_gid != writer.Group)
             (void)::fchown(FHandle, existing.st_uid, existing.st_gid);
-    } else if (existing.st_uid == ::geteuid() ? (existing.st_mode & S_IWUSR) == 0
-                                              : ::faccessat(folder, FName->c_str(), W_OK, AT_EACCESS) != 0) {
-        RaiseFileError("Cannot create file", TargetPath(), existing.st_uid == ::geteuid() ? EACCES : errno);
+    } else if (existing.st_uid == writer.User) {
+        if ((existing.st_mode & S_IWUSR) == 0) RaiseFileError("Cannot create file", TargetPath(), EACCES);
+    } else if (::faccessat(folder, FName->c_str(), W_OK, AT_EACCESS) != 0) {
+        RaiseFileError("Cannot create file", TargetPath(), errno);
     }
     const mode_t mode = existing.st_mode & 0777;
     if (mode != NewFileMode()) ::fchmod(FHandle, mode);

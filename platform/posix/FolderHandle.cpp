@@ -47,10 +47,14 @@ TFolderHandle TFolderHandle::TryOpen(const std::string& nativePath) {
     return handle < 0 ? TFolderHandle() : TFolderHandle(handle, nativePath);
 }
 
-TFolderHandle TFolderHandle::OpenOrMakeChild(const std::string& name, bool& made) const {
-    made = ::mkdirat(FHandle, name.c_str(), 0777) == 0;
-    if (!made && errno != EEXIST) RaiseFileError("Cannot create folder", PathOf(name), errno);
-    const int handle = ::openat(FHandle, name.c_str(), kFolderFlags);
+TFolderHandle TFolderHandle::OpenOrMakeChild(const std::string& name, bool listed, bool& made) const {
+    made = false;
+    int handle = listed ? ::openat(FHandle, name.c_str(), kFolderFlags) : -1;
+    if (handle < 0 && (!listed || errno == ENOENT)) {
+        made = ::mkdirat(FHandle, name.c_str(), 0777) == 0;
+        if (!made && errno != EEXIST) RaiseFileError("Cannot create folder", PathOf(name), errno);
+        handle = ::openat(FHandle, name.c_str(), kFolderFlags);
+    }
     if (handle < 0) RaiseFileError("Cannot create folder", PathOf(name), errno);
     return TFolderHandle(handle, PathOf(name));
 }

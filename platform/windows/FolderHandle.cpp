@@ -53,10 +53,13 @@ TFolderHandle TFolderHandle::TryOpen(const std::string& nativePath) {
     return TFolderHandle();
 }
 
-TFolderHandle TFolderHandle::OpenOrMakeChild(const std::string& name, bool& made) const {
+TFolderHandle TFolderHandle::OpenOrMakeChild(const std::string& name, bool listed, bool& made) const {
     const std::string path = PathOf(name);
+    int error = 0;
+    made = false;
+    if (listed && IsFolder(path, error)) return TFolderHandle(-1, path);
     made = ::CreateDirectoryW(Wide(path).c_str(), nullptr) != 0;
-    int error = made ? 0 : LastErrno();
+    error = made ? 0 : LastErrno();
     if (!made && error != EEXIST) RaiseFileError("Cannot create folder", path, error);
     if (!made && !IsFolder(path, error)) RaiseFileError("Cannot create folder", path, error);
     return TFolderHandle(-1, path);
