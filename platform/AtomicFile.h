@@ -51,6 +51,7 @@ public:
 
 private:
     std::string TargetPath() const;
+    void Open();
     void OpenAnonymous();
     void OpenNamed();
     bool PublishNew();

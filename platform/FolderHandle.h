@@ -6,6 +6,10 @@
 #include <string>
 #include <string_view>
 
+// Whether a character ends a folder in a native path: the slash, and on
+// Windows also the backslash.
+bool IsNativeSeparator(char c);
+
 // An open folder. Files and folders in it are looked up, created and named
 // relative to it, so that the system walks the folder's path once, not once
 // for every file written into it. On Windows, where files are named by

@@ -133,32 +133,10 @@ void RemoveIfStale(int folder, const std::string& name) {
 
 }  // namespace
 
-TAtomicFileWriter::TAtomicFileWriter(std::string target, TDurability durability) : FOwnTarget(std::move(target)) {
-    const size_t slash = FOwnTarget.rfind('/');
-    FOwnName = slash == std::string::npos ? FOwnTarget : FOwnTarget.substr(slash + 1);
-    FOwnFolder = TFolderHandle::TryOpen(slash == std::string::npos ? std::string() : FOwnTarget.substr(0, slash + 1));
-    if (!FOwnFolder.IsOpen()) RaiseFileError("Cannot create file", FOwnTarget, errno);
-    Start(FOwnFolder, FOwnName, TTarget::Unknown, durability);
-}
-
-TAtomicFileWriter::~TAtomicFileWriter() {
-    Discard();
-}
-
-std::string TAtomicFileWriter::TargetPath() const {
-    return FOwnTarget.empty() ? FFolder->PathOf(*FName) : FOwnTarget;
-}
-
-void TAtomicFileWriter::Start(const TFolderHandle& folder, const std::string& name, TTarget target,
-                              TDurability durability) {
-    Discard();
-    FFolder = &folder;
-    FName = &name;
-    FTarget = target;
-    FDurability = durability;
-    if (name.empty()) RaiseFileError("Cannot create file", TargetPath(), EISDIR);
-    const bool anonymous = anonymousAllowed && !folder.Traits.NoAnonymousFiles && (linksByHandle || ProcProvidesLinks());
-    if (target == TTarget::Unknown && anonymous) OpenAnonymous();
+void TAtomicFileWriter::Open() {
+    const bool anonymous =
+        anonymousAllowed && !FFolder->Traits.NoAnonymousFiles && (linksByHandle || ProcProvidesLinks());
+    if (FTarget == TTarget::Unknown && anonymous) OpenAnonymous();
     if (FHandle < 0) OpenNamed();
 }
 

@@ -7,7 +7,6 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <utility>
 
 namespace {
 
@@ -15,25 +14,8 @@ constexpr int kFolderFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
 
 }  // namespace
 
-TFolderHandle::~TFolderHandle() {
-    Close();
-}
-
-TFolderHandle::TFolderHandle(TFolderHandle&& other) noexcept
-    : Traits(other.Traits),
-      FHandle(std::exchange(other.FHandle, -1)),
-      FOpen(std::exchange(other.FOpen, false)),
-      FPath(std::move(other.FPath)) {}
-
-TFolderHandle& TFolderHandle::operator=(TFolderHandle&& other) noexcept {
-    if (this != &other) {
-        Close();
-        Traits = other.Traits;
-        FHandle = std::exchange(other.FHandle, -1);
-        FOpen = std::exchange(other.FOpen, false);
-        FPath = std::move(other.FPath);
-    }
-    return *this;
+bool IsNativeSeparator(char c) {
+    return c == '/';
 }
 
 void TFolderHandle::Close() {
@@ -57,12 +39,6 @@ TFolderHandle TFolderHandle::OpenOrMakeChild(const std::string& name, bool liste
     }
     if (handle < 0) RaiseFileError("Cannot create folder", PathOf(name), errno);
     return TFolderHandle(handle, PathOf(name));
-}
-
-std::string TFolderHandle::PathOf(std::string_view name) const {
-    std::string path = FPath;
-    if (!path.empty() && path.back() != '/') path += '/';
-    return path.append(name);
 }
 
 // Read through a handle of its own, so that this one keeps its position.

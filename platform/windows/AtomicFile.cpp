@@ -24,35 +24,10 @@ HANDLE AsHandle(int handle) {
 
 }  // namespace
 
-TAtomicFileWriter::TAtomicFileWriter(std::string target, TDurability durability) : FOwnTarget(std::move(target)) {
-    const size_t slash = FOwnTarget.find_last_of("/\\");
-    FOwnName = slash == std::string::npos ? FOwnTarget : FOwnTarget.substr(slash + 1);
-    FOwnFolder = TFolderHandle::TryOpen(slash == std::string::npos ? std::string() : FOwnTarget.substr(0, slash + 1));
-    if (!FOwnFolder.IsOpen()) RaiseFileError("Cannot create file", FOwnTarget, errno);
-    Start(FOwnFolder, FOwnName, TTarget::Unknown, durability);
-}
-
-TAtomicFileWriter::~TAtomicFileWriter() {
-    Discard();
-}
-
-std::string TAtomicFileWriter::TargetPath() const {
-    return FOwnTarget.empty() ? FFolder->PathOf(*FName) : FOwnTarget;
-}
-
 // Every temporary is named: Windows has no anonymous files.
-void TAtomicFileWriter::Start(const TFolderHandle& folder, const std::string& name, TTarget target,
-                              TDurability durability) {
-    Discard();
-    FFolder = &folder;
-    FName = &name;
-    FTarget = target;
-    FDurability = durability;
-    if (name.empty()) RaiseFileError("Cannot create file", TargetPath(), EISDIR);
+void TAtomicFileWriter::Open() {
     OpenNamed();
 }
-
-void TAtomicFileWriter::OpenAnonymous() {}
 
 // The temporary is shared for reading only: while its writer lives, nobody
 // can delete or rename it, which is how RemoveStaleTemporaries tells the
@@ -121,12 +96,6 @@ void TAtomicFileWriter::PublishByRenaming() {
         RaiseFileError("Cannot create file", TargetPath(), LastErrno());
     FTemporary[0] = '\0';
 }
-
-bool TAtomicFileWriter::PublishNew() {
-    return false;
-}
-
-void TAtomicFileWriter::NameAnonymous() {}
 
 // The handle goes first: it keeps everyone, this process included, from
 // deleting the name.

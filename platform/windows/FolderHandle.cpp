@@ -1,10 +1,10 @@
 #include "platform/FolderHandle.h"
 
 #include "platform/Exception.h"
+#include "platform/PathsSystem.h"
 #include "platform/windows/Win32.h"
 
 #include <cerrno>
-#include <utility>
 
 // Windows names files by their paths, so the handle is the folder's path.
 
@@ -22,24 +22,8 @@ bool IsFolder(const std::string& nativePath, int& error) {
 
 }  // namespace
 
-TFolderHandle::~TFolderHandle() {
-    Close();
-}
-
-TFolderHandle::TFolderHandle(TFolderHandle&& other) noexcept
-    : Traits(other.Traits),
-      FHandle(std::exchange(other.FHandle, -1)),
-      FOpen(std::exchange(other.FOpen, false)),
-      FPath(std::move(other.FPath)) {}
-
-TFolderHandle& TFolderHandle::operator=(TFolderHandle&& other) noexcept {
-    if (this != &other) {
-        Traits = other.Traits;
-        FHandle = std::exchange(other.FHandle, -1);
-        FOpen = std::exchange(other.FOpen, false);
-        FPath = std::move(other.FPath);
-    }
-    return *this;
+bool IsNativeSeparator(char c) {
+    return c == '/' || c == '\\';
 }
 
 void TFolderHandle::Close() {
@@ -65,23 +49,9 @@ TFolderHandle TFolderHandle::OpenOrMakeChild(const std::string& name, bool liste
     return TFolderHandle(-1, path);
 }
 
-std::string TFolderHandle::PathOf(std::string_view name) const {
-    std::string path = FPath;
-    if (!path.empty() && path.back() != '/' && path.back() != '\\') path += '/';
-    return path.append(name);
-}
-
 TFolderNames TFolderHandle::Names() const {
     TFolderNames names;
-    WIN32_FIND_DATAW item;
-    const HANDLE find = ::FindFirstFileExW(Wide(PathOf("*")).c_str(), FindExInfoBasic, &item, FindExSearchNameMatch,
-                                           nullptr, FIND_FIRST_EX_LARGE_FETCH);
-    if (find == INVALID_HANDLE_VALUE) return names;
-    do {
-        const std::string name = Narrow(item.cFileName);
-        if (name != "." && name != "..") names.Add(name);
-    } while (::FindNextFileW(find, &item));
-    ::FindClose(find);
+    for (const std::string& name : FolderEntryNames(FPath)) names.Add(name);
     names.Seal();
     return names;
 }
