@@ -180,6 +180,10 @@ QTextLayout& TTextView::LayoutOf(int line) {
         textLine.setPosition(QPointF(0, row * RowHeight()));
     }
     layout->endLayout();
+    // A line of tabs can be wider than its bytes make it; the scroll bar
+    // takes it in once the painting is done.
+    if (width < 0 && layout->maximumWidth() + 2 * kTextMargin > viewport()->width() + horizontalScrollBar()->maximum())
+        QMetaObject::invokeMethod(this, &TTextView::UpdateScrollBars, Qt::QueuedConnection);
     return *layout;
 }
 
@@ -193,8 +197,9 @@ void TTextView::UpdateScrollBars() {
     vertical->setRange(0, Wraps() ? std::max(0, lines - 1) : std::max(0, lines - RowsInView()));
     vertical->setPageStep(RowsInView());
     QScrollBar* horizontal = horizontalScrollBar();
-    const qreal longest =
+    qreal longest =
         FLines ? static_cast<qreal>(FLines->LongestLine()) * QFontMetricsF(font()).horizontalAdvance('W') : 0;
+    for (const auto& [line, layout] : FLayouts) longest = std::max(longest, layout->maximumWidth());
     const int overhang = static_cast<int>(std::min<qreal>(longest + 2 * kTextMargin - viewport()->width(), INT_MAX));
     horizontal->setRange(0, Wraps() ? 0 : std::max(0, overhang));
     horizontal->setPageStep(viewport()->width());
@@ -231,9 +236,12 @@ void TTextView::scrollContentsBy(int, int) {
     FGutter->update();
 }
 
+// Small turns of a fine wheel add up to a step.
 void TTextView::wheelEvent(QWheelEvent* event) {
     if (!Wraps()) return QAbstractScrollArea::wheelEvent(event);
-    const int steps = event->angleDelta().y() / 120;
+    FWheelTurned += event->angleDelta().y();
+    const int steps = FWheelTurned / QWheelEvent::DefaultDeltasPerStep;
+    FWheelTurned -= steps * QWheelEvent::DefaultDeltasPerStep;
     ScrollRows(-steps * QApplication::wheelScrollLines());
     event->accept();
 }

@@ -104,4 +104,5 @@ private:
     int FLayoutWidth = -1;
     TPlace FAnchor, FCursor;  // the selection runs between them
     bool FScrolling = false;
+    int FWheelTurned = 0;  // of the wheel, not yet a step
 };
