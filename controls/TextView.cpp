@@ -157,38 +157,58 @@ void TTextView::KeepLayoutsNearView() {
     FLayouts.erase(FLayouts.upper_bound(FTopLine + 2 * margin), FLayouts.end());
 }
 
-QTextLayout& TTextView::LayoutOf(int line) {
+qreal TTextView::ColumnWidth() const {
+    return QFontMetricsF(font()).horizontalAdvance('W');
+}
+
+// The first column of the slice of a line laid out, -1 for a line laid out
+// whole. The slice moves by half its width, and always holds the columns in
+// view.
+int TTextView::SliceStart(int line) const {
+    if (Wraps() || FLines->LineBytes(static_cast<size_t>(line)) <= static_cast<size_t>(kSliceColumns)) return -1;
+    const int column = static_cast<int>(horizontalScrollBar()->value() / ColumnWidth());
+    return column / (kSliceColumns / 2) * (kSliceColumns / 2);
+}
+
+TTextView::TLaidOut& TTextView::LayoutOf(int line) {
     const int width = Wraps() ? std::max(1, viewport()->width() - 2 * kTextMargin) : -1;
     if (width != FLayoutWidth) {
         ForgetLayouts();
         FLayoutWidth = width;
     }
-    std::unique_ptr<QTextLayout>& layout = FLayouts[line];
-    if (layout) return *layout;
-    const QString text = LineText(line);
-    layout = std::make_unique<QTextLayout>(text, font());
+    const int slice = SliceStart(line);
+    TLaidOut& laidOut = FLayouts[line];
+    if (laidOut.Layout && laidOut.Start == std::max(slice, 0)) return laidOut;
+    const int columnsInView = static_cast<int>(viewport()->width() / ColumnWidth()) + 1;
+    const QString text = slice < 0 ? LineText(line)
+                                   : QString::fromStdString(FLines->LinePart(static_cast<size_t>(line),
+                                                                             static_cast<size_t>(slice),
+                                                                             kSliceColumns + columnsInView));
+    laidOut.Start = std::max(slice, 0);
+    laidOut.Layout = std::make_unique<QTextLayout>(text, font());
+    QTextLayout& layout = *laidOut.Layout;
     QTextOption option;
     option.setWrapMode(width > 0 ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
     option.setTabStopDistance(kTabColumns * QFontMetricsF(font()).horizontalAdvance(' '));
-    layout->setTextOption(option);
-    layout->setFormats(IniFormats(text));
-    layout->beginLayout();
+    layout.setTextOption(option);
+    if (slice < 0) layout.setFormats(IniFormats(text));
+    layout.beginLayout();
     for (int row = 0;; ++row) {
-        QTextLine textLine = layout->createLine();
+        QTextLine textLine = layout.createLine();
         if (!textLine.isValid()) break;
         textLine.setLineWidth(width > 0 ? width : kUnwrappedWidth);
         textLine.setPosition(QPointF(0, row * RowHeight()));
     }
-    layout->endLayout();
+    layout.endLayout();
     // A line of tabs can be wider than its bytes make it; the scroll bar
     // takes it in once the painting is done.
-    if (width < 0 && layout->maximumWidth() + 2 * kTextMargin > viewport()->width() + horizontalScrollBar()->maximum())
+    if (width < 0 && layout.maximumWidth() + 2 * kTextMargin > viewport()->width() + horizontalScrollBar()->maximum())
         QMetaObject::invokeMethod(this, &TTextView::UpdateScrollBars, Qt::QueuedConnection);
-    return *layout;
+    return laidOut;
 }
 
 int TTextView::RowsOf(int line) {
-    return std::max(1, LayoutOf(line).lineCount());
+    return std::max(1, LayoutOf(line).Layout->lineCount());
 }
 
 void TTextView::UpdateScrollBars() {
@@ -197,13 +217,13 @@ void TTextView::UpdateScrollBars() {
     vertical->setRange(0, Wraps() ? std::max(0, lines - 1) : std::max(0, lines - RowsInView()));
     vertical->setPageStep(RowsInView());
     QScrollBar* horizontal = horizontalScrollBar();
-    qreal longest =
-        FLines ? static_cast<qreal>(FLines->LongestLine()) * QFontMetricsF(font()).horizontalAdvance('W') : 0;
-    for (const auto& [line, layout] : FLayouts) longest = std::max(longest, layout->maximumWidth());
+    qreal longest = FLines ? static_cast<qreal>(FLines->LongestLine()) * ColumnWidth() : 0;
+    for (const auto& [line, laidOut] : FLayouts)
+        longest = std::max(longest, laidOut.Start * ColumnWidth() + laidOut.Layout->maximumWidth());
     const int overhang = static_cast<int>(std::min<qreal>(longest + 2 * kTextMargin - viewport()->width(), INT_MAX));
     horizontal->setRange(0, Wraps() ? 0 : std::max(0, overhang));
     horizontal->setPageStep(viewport()->width());
-    horizontal->setSingleStep(QFontMetrics(font()).horizontalAdvance('W'));
+    horizontal->setSingleStep(static_cast<int>(ColumnWidth()));
 }
 
 // Moves the view by rows on the screen: within a wrapped line, and across
@@ -278,12 +298,13 @@ TTextView::TPlace TTextView::PlaceAt(const QPoint& point) {
     const int x = point.x() - kTextMargin + (Wraps() ? 0 : horizontalScrollBar()->value());
     int y = -FTopRow * RowHeight();
     for (int line = FTopLine; line < LineCount(); ++line) {
-        QTextLayout& layout = LayoutOf(line);
+        const TLaidOut& laidOut = LayoutOf(line);
         const int rows = RowsOf(line);
         if (point.y() < y + rows * RowHeight() || line == LineCount() - 1) {
-            const int row = std::clamp((point.y() - y) / RowHeight(), 0, layout.lineCount() - 1);
-            const QTextLine textLine = layout.lineAt(row);
-            return {line, textLine.isValid() ? textLine.xToCursor(x) : 0};
+            const int row = std::clamp((point.y() - y) / RowHeight(), 0, laidOut.Layout->lineCount() - 1);
+            const QTextLine textLine = laidOut.Layout->lineAt(row);
+            const qreal sliceX = laidOut.Start * ColumnWidth();
+            return {line, laidOut.Start + (textLine.isValid() ? textLine.xToCursor(x - sliceX) : 0)};
         }
         y += rows * RowHeight();
     }
@@ -341,7 +362,7 @@ QString TTextView::Text() const {
 
 QList<QTextLayout::FormatRange> TTextView::LineFormats(int line) const {
     const auto found = FLayouts.find(line);
-    return found == FLayouts.end() ? QList<QTextLayout::FormatRange>() : found->second->formats();
+    return found == FLayouts.end() ? QList<QTextLayout::FormatRange>() : found->second.Layout->formats();
 }
 
 void TTextView::paintEvent(QPaintEvent* event) {
@@ -352,17 +373,19 @@ void TTextView::paintEvent(QPaintEvent* event) {
     const int x = kTextMargin - (Wraps() ? 0 : horizontalScrollBar()->value());
     int y = -FTopRow * RowHeight();
     for (int line = FTopLine; line < LineCount() && y < viewport()->height(); ++line) {
-        QTextLayout& layout = LayoutOf(line);
+        const TLaidOut& laidOut = LayoutOf(line);
+        QTextLayout& layout = *laidOut.Layout;
         QList<QTextLayout::FormatRange> selection;
         if (from != to && line >= from.Line && line <= to.Line) {
             QTextCharFormat selected;
             selected.setBackground(palette().highlight());
             selected.setForeground(palette().highlightedText());
-            const int start = line == from.Line ? from.Column : 0;
-            const int end = line == to.Line ? to.Column : static_cast<int>(layout.text().size()) + 1;
+            const int length = static_cast<int>(layout.text().size());
+            const int start = std::clamp((line == from.Line ? from.Column : 0) - laidOut.Start, 0, length + 1);
+            const int end = std::clamp((line == to.Line ? to.Column - laidOut.Start : length + 1), 0, length + 1);
             selection.append({start, end - start, selected});
         }
-        layout.draw(&painter, QPointF(x, y), selection);
+        layout.draw(&painter, QPointF(x + laidOut.Start * ColumnWidth(), y), selection);
         y += RowsOf(line) * RowHeight();
     }
     KeepLayoutsNearView();

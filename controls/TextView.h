@@ -14,6 +14,11 @@ public:
     virtual size_t LineCount() const = 0;
     // A line as UTF-8, without its end.
     virtual std::string Line(size_t line) const = 0;
+    // The bytes of a line, at least its characters.
+    virtual size_t LineBytes(size_t line) const = 0;
+    // The characters `from` to `from + count` of a line as UTF-8, fewer at
+    // its end.
+    virtual std::string LinePart(size_t line, size_t from, size_t count) const = 0;
     // The bytes of the longest line, at least its characters.
     virtual size_t LongestLine() const = 0;
 };
@@ -31,6 +36,8 @@ public:
     // Lines longer than this are never wrapped: laid out whole, one would
     // hold the window too long. A text with such a line is shown unwrapped.
     static constexpr size_t kLongestWrappedLine = 20000;
+    // Unwrapped lines longer than this are laid out a slice at a time.
+    static constexpr int kSliceColumns = 2048;
 
     explicit TTextView(QWidget* parent = nullptr);
 
@@ -78,8 +85,16 @@ private:
         auto operator<=>(const TPlace&) const = default;
     };
 
+    // A line's layout, and the column it starts at.
+    struct TLaidOut {
+        std::unique_ptr<QTextLayout> Layout;
+        int Start = 0;
+    };
+
     bool Wraps() const;
-    QTextLayout& LayoutOf(int line);
+    int SliceStart(int line) const;
+    qreal ColumnWidth() const;
+    TLaidOut& LayoutOf(int line);
     int RowsOf(int line);
     int RowHeight() const;
     int RowsInView() const;
@@ -100,7 +115,7 @@ private:
     int FTopLine = 0;
     int FTopRow = 0;  // rows of the top line above the view, when it wraps
     int FKnownLines = 0;
-    std::map<int, std::unique_ptr<QTextLayout>> FLayouts;
+    std::map<int, TLaidOut> FLayouts;
     int FLayoutWidth = -1;
     TPlace FAnchor, FCursor;  // the selection runs between them
     bool FScrolling = false;

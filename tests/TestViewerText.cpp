@@ -83,6 +83,12 @@ TEST_F(PreviewText, LinesEndAtCrLfOrCrLfAndShowAsUtf8) {
     const TPreviewText ansi("\xC3\xA9\r\n\x80");
     EXPECT_FALSE(ansi.IsUtf8());
     EXPECT_THAT(Lines(ansi), ElementsAre("\xC3\x83\xC2\xA9", "\xE2\x82\xAC"));
+
+    // Parts of a line count characters.
+    EXPECT_EQ(utf8.LinePart(0, 1, 1), "\xE2\x82\xAC");
+    EXPECT_EQ(utf8.LinePart(0, 2, 5), "\xC3\xA9");
+    EXPECT_EQ(utf8.LinePart(0, 3, 1), "");
+    EXPECT_EQ(ansi.LinePart(1, 0, 3), "\xE2\x82\xAC");
 }
 
 // Read a piece at a time, however small, a text gives the lines and the

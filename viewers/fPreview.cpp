@@ -38,6 +38,10 @@ public:
     explicit TLines(const TPreviewText& text) : FText(text) {}
     size_t LineCount() const override { return FText.LineCount(); }
     std::string Line(size_t line) const override { return FText.Line(line); }
+    size_t LineBytes(size_t line) const override { return FText.LineBytes(line).size(); }
+    std::string LinePart(size_t line, size_t from, size_t count) const override {
+        return FText.LinePart(line, from, count);
+    }
     size_t LongestLine() const override { return FText.LongestLine(); }
 
 private:

@@ -169,6 +169,22 @@ std::string TPreviewText::Line(size_t line) const {
     return FUtf8 ? std::string(bytes) : Cp1252ToUtf8(bytes);
 }
 
+// A character of UTF-8 text is a byte that no byte before it continues.
+std::string TPreviewText::LinePart(size_t line, size_t from, size_t count) const {
+    std::string_view bytes = LineBytes(line);
+    if (!FUtf8) return Cp1252ToUtf8(bytes.substr(std::min(from, bytes.size()), count));
+    const auto skip = [&](size_t characters) {
+        size_t at = 0;
+        for (; at < bytes.size() && characters > 0; --characters) {
+            ++at;
+            while (at < bytes.size() && IsUtf8Continuation(bytes[at])) ++at;
+        }
+        return at;
+    };
+    bytes.remove_prefix(skip(from));
+    return std::string(bytes.substr(0, skip(count)));
+}
+
 void TPreviewText::Save(const std::string& folder, const std::string& fileName) const {
     TAtomicFileWriter file(ResolveCase(JoinEntryPath(folder, fileName)), TAtomicFileWriter::TDurability::Synced);
     std::string buffer;

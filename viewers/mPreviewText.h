@@ -53,6 +53,9 @@ public:
     std::string_view LineBytes(size_t line) const;
     // A line as UTF-8.
     std::string Line(size_t line) const;
+    // The characters `from` to `from + count` of a line as UTF-8, fewer at
+    // its end.
+    std::string LinePart(size_t line, size_t from, size_t count) const;
     // The bytes of the longest line.
     size_t LongestLine() const { return FLongestLine; }
 

@@ -227,6 +227,30 @@ TEST_F(Preview, ATextWithAnOverlongLineStaysUnwrappedAndSaysWhy) {
     SetProgramFolder("");
 }
 
+// An unwrapped line too long to lay out at once is laid out a slice at a
+// time, the slice following the view: dragged across the view at the line's
+// end, the mouse selects the line's last characters. The whole line is still
+// there to copy.
+TEST_F(Preview, AVeryLongLineIsLaidOutASliceAtATime) {
+    std::string line = "k=";
+    while (line.size() < 200000) line += "0123456789";
+    line += "END";
+    Open(TUmodWriter().Add("Long.ini", line + "\r\nnext=1"));
+    FWindow.resize(692, 528);
+    Show("Long.ini", "");
+    TTextView* view = FWindow.SynMemo1;
+    view->horizontalScrollBar()->setValue(view->horizontalScrollBar()->maximum());
+    ColourNow();
+    const int y = QFontMetrics(view->font()).lineSpacing() / 2;
+    QTest::mousePress(view->viewport(), Qt::LeftButton, {}, QPoint(2, y));
+    QTest::mouseMove(view->viewport(), QPoint(view->viewport()->width() - 1, y));
+    const QString selected = view->SelectedText();
+    EXPECT_TRUE(selected.endsWith("789END")) << selected.toStdString();
+    EXPECT_GT(selected.size(), 40);
+    QTest::keyClick(view, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(view->SelectedText(), QString::fromStdString(line + "\nnext=1"));
+}
+
 TEST_F(Preview, TheWholeTextCanBeSelectedAndCopied) {
     Open(TUmodWriter().Add("A.ini", "[A]\r\nKey=\xC3\xA9\r\n"));
     Show("A.ini", "");
