@@ -16,13 +16,14 @@ namespace {
 
 // The SomeStuff keys the table holds; 45 is the question before extracting
 // entries whose data overlap, 70 to 89 the messages about the settings, 90
-// and 91 the title and prompt of the text preview's folder picker, 110 to
-// 119 the messages of the archive checks.
+// and 91 the title and prompt of the text preview's folder picker, 100 to
+// 109 the text preview's notes, 110 to 119 the messages of the archive
+// checks.
 constexpr int kFirstTableKey = 8;
 constexpr int kLastTableKey = 119;
 bool IsTableKey(int key) {
     return (key >= kFirstTableKey && key <= 22) || (key >= 25 && key <= 45) || (key >= 70 && key <= 91) ||
-           (key >= 110 && key <= kLastTableKey);
+           (key >= 100 && key <= kLastTableKey);
 }
 
 std::map<int, std::string>& SomeStuff() {

@@ -26,7 +26,7 @@
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPixmap>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTabWidget>
 #include <QTimer>
 #include <QTreeWidget>
@@ -161,11 +161,12 @@ void SelectEntry(TfrmMain& main, const std::string& wanted) {
     for (QTreeWidgetItem* parent = node->parent(); parent; parent = parent->parent()) parent->setExpanded(true);
     main.FolderTree->scrollToItem(node);
     Click(main.FolderTree->viewport(), main.FolderTree->visualItemRect(node));
-    for (int row = 0; row < main.FileList->rowCount(); ++row) {
-        QTableWidgetItem* item = main.FileList->item(row, 0);
-        if (item->text() != Shown(EntryCaption(entry))) continue;
-        main.FileList->scrollToItem(item);
-        Click(main.FileList->viewport(), main.FileList->visualItemRect(item));
+    const QAbstractItemModel* files = main.FileList->model();
+    for (int row = 0; row < files->rowCount(); ++row) {
+        const QModelIndex item = files->index(row, 0);
+        if (item.data().toString() != Shown(EntryCaption(entry))) continue;
+        main.FileList->scrollTo(item);
+        Click(main.FileList->viewport(), main.FileList->visualRect(item));
         return;
     }
     throw Exception("The entry \"" + wanted + "\" is not listed as a file.");

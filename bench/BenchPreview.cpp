@@ -1,20 +1,21 @@
 #include "bench/BenchPreview.h"
 
-#include "app/mErrors.h"
+#include "bench/BenchGoals.h"
 #include "browser/mTree.h"
-#include "controls/LineNumberEdit.h"
+#include "controls/TextView.h"
 #include "fixtures/UmodWriter.h"
 #include "umod/ut_umods.h"
 #include "viewers/fPreview.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QElapsedTimer>
-#include <QPlainTextDocumentLayout>
-#include <QTextCursor>
-#include <QTextDocument>
+#include <QKeyEvent>
+#include <QScrollBar>
 #include <QTimer>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <malloc.h>
 
 namespace {
@@ -28,11 +29,7 @@ long RssKiB() {
     return -1;
 }
 
-double MiB(long kib) {
-    return kib / 1024.0;
-}
-
-// An INI text of short lines, the costly case: one block per line.
+// An INI text of short lines, the costly case: one line per 32 bytes.
 std::string IniText() {
     std::string text;
     text.reserve(kTextBytes + 64);
@@ -41,49 +38,37 @@ std::string IniText() {
     return text;
 }
 
-// What Qt's document alone takes for the text, held and at its peak: the
-// floor under the preview.
-struct TMemory {
-    long Held = 0;
-    long Peak = 0;
-};
+void Press(QWidget* widget, int key) {
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+    QApplication::sendEvent(widget, &press);
+}
 
-TMemory DocumentMemory(const std::string& text) {
-    malloc_trim(0);
-    const long before = RssKiB();
-    TMemory memory;
-    {
-        QTextDocument document;
-        document.setDocumentLayout(new QPlainTextDocumentLayout(&document));
-        document.setUndoRedoEnabled(false);
-        QTextCursor cursor(&document);
-        for (size_t from = 0; from < text.size(); from += 1 << 16) {
-            const size_t length = std::min<size_t>(1 << 16, text.size() - from);
-            cursor.insertText(QString::fromUtf8(text.data() + from, static_cast<qsizetype>(length)));
-            memory.Peak = std::max(memory.Peak, RssKiB() - before);
-        }
-        memory.Held = RssKiB() - before;
-    }
-    malloc_trim(0);
-    return memory;
+// Runs the steps one after another, each in its own turn of the event loop,
+// a step again while it says so, and tells the longest time between two
+// turns: the longest the window could not answer.
+qint64 LongestWait(const std::vector<std::function<bool()>>& steps) {
+    QElapsedTimer clock;
+    clock.start();
+    qint64 longest = 0, last = 0;
+    size_t step = 0;
+    QTimer tick;
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        if (step < steps.size() && !steps[step]()) ++step;
+        longest = std::max(longest, clock.elapsed() - last);
+        last = clock.elapsed();
+        if (step == steps.size()) QCoreApplication::exit(0);
+    });
+    tick.start(0);
+    QCoreApplication::exec();
+    return longest;
 }
 
 }  // namespace
 
 void BenchPreview(const std::string& folder) {
-    std::printf("Previewing a 50 MiB text entry of short lines (one run)\n");
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    int argc = 1;
-    char name[] = "tarnwick-bench";
-    char* argv[] = {name, nullptr};
-    TApplication application(argc, argv);
+    std::printf("Previewing a 50 MiB text entry of short lines\n");
     const std::string path = folder + "/text.umod";
-    TMemory document;
-    {
-        const std::string text = IniText();
-        TUmodWriter().Add("System\\Big.ini", text).Save(path);
-        document = DocumentMemory(text);
-    }
+    TUmodWriter().Add("System\\Big.ini", IniText()).Save(path);
     malloc_trim(0);
     TUMOD archive;
     archive.Open(path);
@@ -97,45 +82,59 @@ void BenchPreview(const std::string& folder) {
         subject.Folder = "System";
         return subject;
     });
+    preview.resize(692, 528);
     const long before = RssKiB();
-    long peak = before;
-
+    long held = 0;
     QElapsedTimer clock;
+    qint64 loaded = 0;
+    const auto pages = [&](int count, int key) {
+        return [&, count, key, done = 0]() mutable {
+            Press(preview.SynMemo1, key);
+            preview.SynMemo1->viewport()->repaint();
+            return ++done < count;
+        };
+    };
     clock.start();
-    preview.show();
-    const qint64 opening = clock.elapsed();
-    // The longest time between two turns of the event loop is the longest
-    // the window cannot answer.
-    qint64 longest = opening, last = clock.elapsed();
-    QTimer tick;
-    QObject::connect(&tick, &QTimer::timeout, [&] {
-        longest = std::max(longest, clock.elapsed() - last);
-        last = clock.elapsed();
-        peak = std::max(peak, RssKiB());
-        if (!preview.Loading()) QCoreApplication::exit(0);
+    const qint64 longest = LongestWait({
+        [&] {
+            preview.show();
+            return false;
+        },
+        [&] {
+            if (preview.Loading()) return true;
+            loaded = clock.elapsed();
+            held = RssKiB() - before;
+            return false;
+        },
+        [&] {
+            preview.CheckBox1->click();
+            preview.SynMemo1->viewport()->repaint();
+            return false;
+        },
+        pages(20, Qt::Key_PageDown),
+        [&] {
+            preview.SynMemo1->verticalScrollBar()->setValue(preview.SynMemo1->LineCount() / 2);
+            preview.SynMemo1->viewport()->repaint();
+            return false;
+        },
+        pages(20, Qt::Key_PageUp),
+        [&] {
+            preview.CheckBox1->click();
+            preview.SynMemo1->viewport()->repaint();
+            return false;
+        },
     });
-    tick.start(0);
-    QCoreApplication::exec();
-    const qint64 total = clock.elapsed();
-    const long held = RssKiB() - before;
-    std::printf("  window up after %lld ms; longest wait of the window %lld ms (target: about 1000 at most)\n",
-                static_cast<long long>(opening), static_cast<long long>(longest));
-    std::printf("  all %d lines in after %.1f s\n", preview.SynMemo1->blockCount(), total / 1000.0);
-    const long textKiB = static_cast<long>(kTextBytes / 1024);
-    std::printf("  memory for %.0f MiB of text, held and at the peak: Qt's document alone %.0f and %.0f MiB, "
-                "the preview %.0f and %.0f MiB\n",
-                MiB(textKiB), MiB(document.Held), MiB(document.Peak), MiB(held), MiB(peak - before));
-    std::printf("  the preview beyond Qt's document: %.2f times the text held, %.2f at the peak (target: about 1, "
-                "the bytes kept for saving)\n",
-                static_cast<double>(held - document.Held) / textKiB,
-                static_cast<double>(peak - before - document.Peak) / textKiB);
-    // Qt lays out every line again when the width changes, with a layout
-    // object for each line; shown here, not a target.
-    clock.restart();
-    const long unwrapped = RssKiB();
-    preview.CheckBox1->click();
-    QCoreApplication::processEvents();
-    std::printf("  switching word wrap on: %lld ms, %.0f MiB more\n\n", static_cast<long long>(clock.elapsed()),
-                MiB(RssKiB() - unwrapped));
+    const double ratio = static_cast<double>(held) / static_cast<double>(kTextBytes / 1024);
+    std::printf("  all %d lines in after %.1f s, shown from the first piece on\n", preview.SynMemo1->LineCount(),
+                loaded / 1000.0);
+    std::printf("  memory held for the text: %.0f MiB, %.2f times the text (goal: at most 1.5)\n", held / 1024.0,
+                ratio);
+    std::printf("  longest the window did not answer, while reading, wrapping, paging and unwrapping: %lld ms "
+                "(goal: at most 100)\n\n",
+                static_cast<long long>(longest));
+    char measured[128];
+    std::snprintf(measured, sizeof measured, "a 50 MiB text in the preview: %.2fx the text held, %lld ms longest wait",
+                  ratio, static_cast<long long>(longest));
+    ReportGoal(measured, "at most 1.5x the text, 100 ms", ratio <= 1.5 && longest <= 100);
     preview.hide();
 }

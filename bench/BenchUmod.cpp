@@ -1,8 +1,10 @@
 // Prints how fast archives open and extract, and how much memory an
-// extraction takes. Not a test: it prints figures and judges nothing.
+// extraction takes, with the goals they are measured against: extraction
+// against tar and dd, run in turns with them for several rounds.
 #include "app/mErrors.h"
 #include "app/mFunctions.h"
 #include "bench/BenchChecksum.h"
+#include "bench/BenchGoals.h"
 #include "bench/BenchNativeInstall.h"
 #include "bench/BenchPreview.h"
 #include "bench/BenchRegistry.h"
@@ -10,11 +12,15 @@
 #include "browser/fMain.h"
 #include "browser/mTree.h"
 #include "fixtures/UmodWriter.h"
+#include "platform/Paths.h"
 #include "platform/ProfileFile.h"
 #include "umod/mExtract.h"
 #include "umod/ut_umods.h"
 
 #include <QApplication>
+#include <QMouseEvent>
+#include <QTableView>
+#include <QTreeWidget>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -24,7 +30,7 @@
 #include <functional>
 #include <iostream>
 #include <malloc.h>
-#include <stdexcept>
+#include <sys/vfs.h>
 #include <unistd.h>
 #include <vector>
 
@@ -32,8 +38,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr size_t kCopyBuffer = 0xF000;
 constexpr int64_t kBigEntry = int64_t(1) << 30;
+constexpr int kRounds = 5;
 
 double SecondsOf(const std::function<void()>& work) {
     const auto start = std::chrono::steady_clock::now();
@@ -48,17 +54,6 @@ double BestOf(int runs, const std::function<void()>& work, const std::function<v
         best = std::min(best, SecondsOf(work));
     }
     return best;
-}
-
-void EmptyFolder(const std::string& folder) {
-    fs::remove_all(folder);
-    fs::create_directories(folder);
-    ::sync();
-}
-
-// The comparison with tar means nothing once a tar run has failed.
-void RunTar(const std::string& command) {
-    if (std::system(command.c_str()) != 0) throw std::runtime_error("failed: " + command);
 }
 
 // An archive of `entries` small entries spread over `folders` folders.
@@ -129,15 +124,7 @@ void BenchMillionEntries(const std::string& folder) {
         std::printf("  reader, entry names and folder tree hold %.0f bytes per entry (target: at most 120)\n",
                     perEntry);
     }
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    int argc = 1;
-    char name[] = "tarnwick-bench";
-    char* argv[] = {name, nullptr};
-    TApplication application(argc, argv);
     SetProgramFolder(folder);
-    WriteBytes(folder + "/Tarnwick.ini",
-               "[Main]\r\nbNoManifest=False\r\nbLogFile=False\r\nHWndSize=800,600\r\nHWndPos=0,0\r\n"
-               "StdExtract=False\r\nShell=False\r\n[ViewableFiles]\r\nNumFileExt=1\r\nFileExt0=txt\r\n");
     double best = 1e9;
     for (int run = 0; run < 3; ++run) {
         TfrmMain window;
@@ -168,19 +155,6 @@ void WriteBigArchive(const std::string& path) {
                          static_cast<int32_t>(kBigEntry + directory.size() + 20), 1);
 }
 
-void PlainCopy(const std::string& from, const std::string& to) {
-    const int in = ::open(from.c_str(), O_RDONLY);
-    const int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    std::vector<char> buffer(kCopyBuffer);
-    for (int64_t left = kBigEntry; left > 0;) {
-        const ssize_t got = ::read(in, buffer.data(), std::min<int64_t>(left, buffer.size()));
-        if (got <= 0 || ::write(out, buffer.data(), static_cast<size_t>(got)) != got) break;
-        left -= got;
-    }
-    ::close(in);
-    ::close(out);
-}
-
 long StatusKiB(const char* field) {
     std::ifstream status("/proc/self/status");
     for (std::string line; std::getline(status, line);)
@@ -194,26 +168,38 @@ bool ResetPeakMemory() {
     return static_cast<bool>(clear.flush());
 }
 
+// The entry against dd copying the same bytes through a buffer of the same
+// size; the copies are removed before their dirty pages are written back.
 void BenchBigEntry(const std::string& folder) {
     const std::string archivePath = folder + "/big.umod";
-    std::printf("Extracting one 1 GiB entry (best of 3; data in the page cache)\n");
+    std::printf("Extracting one 1 GiB entry against dd bs=60k (%d rounds in turns, medians; data in the page cache)\n",
+                kRounds);
     WriteBigArchive(archivePath);
     TUMOD archive;
     archive.Open(archivePath);
-
-    const std::string copyTarget = folder + "/copy.bin";
-    const std::string extractTarget = folder + "/extract.bin";
-    double copySeconds = 1e9, extractSeconds = 1e9;
-    for (int run = 0; run < 3; ++run) {
-        copySeconds = std::min(copySeconds, SecondsOf([&] { PlainCopy(archivePath, copyTarget); }));
-        fs::remove(copyTarget);
-        extractSeconds = std::min(extractSeconds, SecondsOf([&] { archive.ExtractFile(0, extractTarget); }));
-        fs::remove(extractTarget);
+    const std::string copyTarget = folder + "/copy.bin", extractTarget = folder + "/extract.bin";
+    const std::vector<std::string> dd = {"dd", "if=" + archivePath, "of=" + copyTarget, "bs=60k",
+                                         "count=" + std::to_string(kBigEntry), "iflag=count_bytes", "status=none"};
+    TSamples ours, peer;
+    for (int round = 0; round < kRounds; ++round) {
+        const auto runOurs = [&] {
+            ours.Add(CostOf([&] { archive.ExtractFile(0, extractTarget); }));
+            fs::remove(extractTarget);
+        };
+        const auto runPeer = [&] {
+            peer.Add(RunPeer(dd));
+            fs::remove(copyTarget);
+        };
+        if (round % 2 == 0) runOurs(), runPeer(); else runPeer(), runOurs();
     }
     const double mib = static_cast<double>(kBigEntry) / (1 << 20);
-    std::printf("  plain read/write copy: %7.0f MiB/s\n", mib / copySeconds);
-    std::printf("  ExtractFile:           %7.0f MiB/s\n", mib / extractSeconds);
-    std::printf("  extraction / copy:     %7.2f (target: at least 0.8)\n\n", copySeconds / extractSeconds);
+    std::printf("  dd:          %7.0f MiB/s, %5.2f s CPU\n", mib / peer.Wall(), peer.Cpu());
+    std::printf("  ExtractFile: %7.0f MiB/s, %5.2f s CPU\n", mib / ours.Wall(), ours.Cpu());
+    const double ratio = ours.Wall() / peer.Wall(), cpu = ours.Cpu() / peer.Cpu();
+    std::printf("  ExtractFile / dd: %.2f, %.2f in CPU (goal: at most 1.1)\n\n", ratio, cpu);
+    char measured[96];
+    std::snprintf(measured, sizeof measured, "one 1 GiB entry: %.2fx dd (%.2fx in CPU)", ratio, cpu);
+    ReportGoal(measured, "at most 1.1x dd", ratio <= 1.1);
 
     std::printf("Memory of the extraction\n");
     const long baseline = StatusKiB("VmRSS:");
@@ -270,75 +256,202 @@ class TNoProgress : public TExtractProgress {
 public:
     void Begin() override {}
     void SetMaximum(int) override {}
-    void Step(int, const std::string&) override {}
+    void Step(int, std::string_view) override {}
     void End() override {}
 };
 
-void BenchBulkExtraction(const std::string& folder) {
-    constexpr int kFiles = 20000;
-    std::printf("Extracting %d small entries in 400 folders, against GNU tar on the same files (best of 5)\n",
-                kFiles);
-    const std::string path = folder + "/bulk.umod";
-    WriteBytes(path, ArchiveIn(kFiles, 400));
+// Writes what was written so far to the disk, so that one run's write-back
+// does not fall into the next.
+std::string FileSystemName(const std::string& folder) {
+    struct statfs info {};
+    if (::statfs(folder.c_str(), &info) != 0) return "disk";
+    switch (info.f_type) {
+        case 0xEF53: return "ext4";
+        case 0x01021994: return "tmpfs";
+        case 0x58465342: return "xfs";
+        case 0x9123683E: return "btrfs";
+        default: return "disk";
+    }
+}
+
+void SyncFolder(const std::string& folder) {
+    const int handle = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+    if (handle < 0) return;
+    ::syncfs(handle);
+    ::close(handle);
+}
+
+void EmptyFolder(const std::string& folder) {
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+}
+
+constexpr int kSmallFiles = 20000;
+constexpr int kSmallFolders = 200;
+
+// Files of 1 to 8 KiB, spread over the folders in turn.
+std::string SmallFilesArchive() {
+    TUmodWriter writer;
+    for (int i = 0; i < kSmallFiles; ++i) {
+        const size_t size = 1024 + static_cast<size_t>(i) * 7919 % (7 * 1024 + 1);
+        std::string data(size, '\0');
+        for (size_t b = 0; b < size; ++b) data[b] = static_cast<char>(b * 131 + static_cast<size_t>(i));
+        writer.Add("Folder" + std::to_string(i % kSmallFolders) + "\\Entry" + std::to_string(i) + ".u", data);
+    }
+    return writer.Build();
+}
+
+// The small files extracted into an empty folder and over an extraction
+// before, against tar -xf of the same files in the same order; the runs
+// take turns, and each starts with the disk written.
+void BenchSmallFiles(const std::string& folder, const std::string& fileSystem) {
+    std::printf("Extracting %d files of 1-8 KiB in %d folders on %s against tar -xf (%d rounds in turns, medians)\n",
+                kSmallFiles, kSmallFolders, fileSystem.c_str(), kRounds);
+    const std::string archivePath = folder + "/small.umod", tarPath = folder + "/small.tar";
+    const std::string ours = folder + "/ours", peer = folder + "/tar";
+    WriteBytes(archivePath, SmallFilesArchive());
     TUMOD archive;
-    archive.Open(path);
+    archive.Open(archivePath);
     TExtractRequest request;
     const std::vector<std::string_view> names = EntryNames(archive);
     request.EntryNames.assign(names.begin(), names.end());
+    request.Destination = ours;
     TNoProgress progress;
-    request.Destination = folder + "/out";
-    std::vector<TSelectedRow> everyRow;
-    for (const std::string& name : request.EntryNames) everyRow.push_back({EntryCaption(name), EntryFolder(name)});
 
-    // Warm up, then take turns so that all three meet the same disk state.
-    const std::string tarFile = folder + "/bulk.tar";
-    EmptyFolder(folder + "/out");
+    EmptyFolder(ours);
     ExtractFiles(request, archive, progress);
-    RunTar("tar -cf '" + tarFile + "' -C '" + folder + "/out' .");
-    const std::string untar = "tar -xf '" + tarFile + "' -C '" + folder + "/tar'";
-    double all = 1e9, replacing = 1e9, selected = 1e9, tar = 1e9, tarReplacing = 1e9;
-    for (int run = 0; run < 5; ++run) {
-        request.Mode = emAll;
-        request.SelectedRows.clear();
-        all = std::min(all, BestOf(1, [&] { ExtractFiles(request, archive, progress); },
-                                   [&] { EmptyFolder(folder + "/out"); }));
-        replacing = std::min(replacing, SecondsOf([&] { ExtractFiles(request, archive, progress); }));
-        request.Mode = emFiles;
-        request.SelectedRows = everyRow;
-        selected = std::min(selected, BestOf(1, [&] { ExtractFiles(request, archive, progress); },
-                                             [&] { EmptyFolder(folder + "/out"); }));
-        tar = std::min(tar, BestOf(1, [&] { RunTar(untar); }, [&] { EmptyFolder(folder + "/tar"); }));
-        tarReplacing = std::min(tarReplacing, SecondsOf([&] { RunTar(untar); }));
+    std::string list;
+    for (std::string name : request.EntryNames) list += ToNativePath(name) + "\n";
+    WriteBytes(folder + "/small.list", list);
+    RunPeer({"tar", "-cf", tarPath, "-C", ours, "--no-recursion", "-T", folder + "/small.list"});
+    const std::vector<std::string> untar = {"tar", "-xf", tarPath, "-C", peer};
+
+    TSamples fresh[2], replaced[2];  // [0] ours, [1] tar
+    for (int round = 0; round < kRounds; ++round) {
+        for (int turn = 0; turn < 2; ++turn) {
+            const bool isOurs = (turn + round) % 2 == 0;
+            EmptyFolder(isOurs ? ours : peer);
+            SyncFolder(folder);
+            const auto run = [&] {
+                return isOurs ? CostOf([&] { ExtractFiles(request, archive, progress); }) : RunPeer(untar);
+            };
+            fresh[isOurs ? 0 : 1].Add(run());
+            SyncFolder(folder);
+            replaced[isOurs ? 0 : 1].Add(run());
+        }
     }
-    const double selecting = BestOf(3, [&] { EntriesToExtract(request); });
-    std::printf("  choosing the entries of 20000 selected rows: %.1f ms\n", selecting * 1e3);
-    std::printf("  Extract All:                %8.0f ms, %6.0f files/s\n", all * 1e3, kFiles / all);
-    std::printf("  all %d files selected:   %8.0f ms, %6.0f files/s\n", kFiles, selected * 1e3, kFiles / selected);
-    std::printf("  tar -xf:                    %8.0f ms, %6.0f files/s\n", tar * 1e3, kFiles / tar);
-    std::printf("  Extract All / tar:          %8.2f (target: at most 1.5)\n", all / tar);
-    std::printf("  Extract All over the files of the last run: %6.0f ms; tar -xf likewise: %6.0f ms; ratio %.2f\n\n",
-                replacing * 1e3, tarReplacing * 1e3, replacing / tarReplacing);
-    fs::remove_all(folder + "/out");
-    fs::remove_all(folder + "/tar");
+    const auto print = [&](const char* what, const TSamples (&samples)[2], double goal) {
+        const double wall = samples[0].Wall() / samples[1].Wall(), cpu = samples[0].Cpu() / samples[1].Cpu();
+        std::printf("  %-22s Tarnwick %6.0f ms (%4.0f ms CPU), tar %6.0f ms (%4.0f ms CPU): %.2fx tar, %.2fx in CPU "
+                    "(goal: at most %.1f)\n",
+                    what, samples[0].Wall() * 1e3, samples[0].Cpu() * 1e3, samples[1].Wall() * 1e3,
+                    samples[1].Cpu() * 1e3, wall, cpu, goal);
+        char measured[160];
+        std::snprintf(measured, sizeof measured, "%d small files, %s, %s: %.2fx tar (%.2fx in CPU)", kSmallFiles, what,
+                      fileSystem.c_str(), wall, cpu);
+        char goalText[32];
+        std::snprintf(goalText, sizeof goalText, "at most %.1fx tar", goal);
+        ReportGoal(measured, goalText, wall <= goal);
+    };
+    print("empty destination", fresh, 0.9);
+    print("every file replaced", replaced, 1.0);
+    std::printf("\n");
+    fs::remove_all(ours);
+    fs::remove_all(peer);
+    fs::remove(archivePath);
+    fs::remove(tarPath);
+}
+
+// A press and a release of the left button on a node of the folder tree,
+// as the user lists a folder.
+void ClickNode(QTreeWidget* tree, QTreeWidgetItem* node) {
+    const QPointF at = tree->visualItemRect(node).center();
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent event(type, at, tree->viewport()->mapToGlobal(at), Qt::LeftButton,
+                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(tree->viewport(), &event);
+    }
+}
+
+// A folder of 200,000 files listed in the main window and drawn: the time
+// from the click on its node, and what the listing holds a row.
+void BenchFileList(const std::string& folder) {
+    constexpr int kFiles = 200000;
+    std::printf("A folder of %d files shown in the file list (%d rounds, medians)\n", kFiles, kRounds);
+    const std::string path = folder + "/list200000.umod";
+    TUmodWriter writer;
+    for (int i = 0; i < kFiles; ++i) writer.Add("Files\\Entry" + std::to_string(i * 7919 % kFiles) + ".u", "x");
+    writer.Add("Readme.txt", "r");
+    WriteBytes(path, writer.Build());
+    SetProgramFolder(folder);
+    TfrmMain window;
+    window.show();
+    QApplication::processEvents();
+    window.OpenUMod(path);
+    QTreeWidgetItem* root = window.FolderTree->topLevelItem(0);
+    QTreeWidgetItem* files = root->child(0);
+    std::vector<double> cpu, wall;
+    double bytesPerRow = 0;
+    for (int round = 0; round < kRounds; ++round) {
+        ClickNode(window.FolderTree, root);  // lists the one file at the top
+        QApplication::processEvents();
+        ::malloc_trim(0);
+        const size_t before = HeapInUse();
+        const TCost cost = CostOf([&] {
+            ClickNode(window.FolderTree, files);
+            window.FileList->repaint();
+        });
+        bytesPerRow = static_cast<double>(HeapInUse() - before) / kFiles;
+        cpu.push_back(cost.Cpu);
+        wall.push_back(cost.Wall);
+    }
+    std::printf("  listed and drawn: %.0f ms, %.0f ms CPU (goal: at most 300)\n", Median(wall) * 1e3,
+                Median(cpu) * 1e3);
+    std::printf("  held: %.0f bytes a row (goal: at most 150)\n\n", bytesPerRow);
+    char measured[128];
+    std::snprintf(measured, sizeof measured, "a folder of %d files in the file list: %.2f s CPU, %.0f bytes a row",
+                  kFiles, Median(cpu), bytesPerRow);
+    ReportGoal(measured, "at most 0.3 s and 150 bytes a row", Median(cpu) <= 0.3 && bytesPerRow <= 150);
+    SetProgramFolder("");
+    fs::remove(path);
 }
 
 }  // namespace
 
-int main() {
+// With names of sections as arguments, only those run.
+int main(int argc, char** argv) {
     std::string pattern = (fs::temp_directory_path() / "tarnwick-bench-XXXXXX").string();
     if (!::mkdtemp(pattern.data())) return 1;
-    BenchOpen(pattern);
-    BenchTree(pattern);
-    BenchMillionEntries(pattern);
-    BenchList(pattern);
-    BenchSettings(pattern);
-    BenchRegistry(pattern);
-    BenchBulkExtraction(pattern);
-    BenchBigEntry(pattern);
-    BenchChecksum(pattern);
-    BenchPreview(pattern);
-    BenchSound(pattern);
-    BenchNativeInstall(pattern);
+    std::string memory = "/dev/shm/tarnwick-bench-XXXXXX";
+    const bool hasMemoryFolder = ::mkdtemp(memory.data()) != nullptr;
+    const std::vector<std::string> wanted(argv + 1, argv + argc);
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    int qtArgc = 1;
+    TApplication application(qtArgc, argv);
+    WriteBytes(pattern + "/Tarnwick.ini",
+               "[Main]\r\nbNoManifest=False\r\nbLogFile=False\r\nHWndSize=800,600\r\nHWndPos=0,0\r\n"
+               "StdExtract=False\r\nShell=False\r\n[ViewableFiles]\r\nNumFileExt=1\r\nFileExt0=txt\r\n");
+
+    const std::pair<const char*, std::function<void()>> sections[] = {
+        {"open", [&] { BenchOpen(pattern); }},
+        {"tree", [&] { BenchTree(pattern); }},
+        {"million", [&] { BenchMillionEntries(pattern); }},
+        {"list", [&] { BenchList(pattern); }},
+        {"filelist", [&] { BenchFileList(pattern); }},
+        {"settings", [&] { BenchSettings(pattern); }},
+        {"tmpfs", [&] { if (hasMemoryFolder) BenchSmallFiles(memory, "tmpfs"); }},
+        {"disk", [&] { BenchSmallFiles(pattern, FileSystemName(pattern)); }},
+        {"big", [&] { BenchBigEntry(pattern); }},
+        {"preview", [&] { BenchPreview(pattern); }},
+        {"registry", [&] { BenchRegistry(pattern); }},
+        {"checksum", [&] { BenchChecksum(pattern); }},
+        {"sound", [&] { BenchSound(pattern); }},
+        {"native", [&] { BenchNativeInstall(pattern); }},
+    };
+    for (const auto& [name, run] : sections)
+        if (wanted.empty() || std::find(wanted.begin(), wanted.end(), name) != wanted.end()) run();
+    PrintGoals();
     fs::remove_all(pattern);
+    if (hasMemoryFolder) fs::remove_all(memory);
     return 0;
 }

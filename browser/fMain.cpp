@@ -10,6 +10,7 @@
 #include "controls/FXImageList.h"
 #include "controls/FXLine.h"
 #include "controls/GPanel.h"
+#include "browser/FileListModel.h"
 #include "platform/TempFolder.h"
 
 #include <QAction>
@@ -20,7 +21,7 @@
 #include <QElapsedTimer>
 #include <QFrame>
 #include <QMimeData>
-#include <QTableWidget>
+#include <QTableView>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -111,9 +112,9 @@ protected:
 // every change of its selection, whether made by the mouse or the keyboard
 // (a click on a row of a selection of several changes the selection only
 // when the button is let go).
-class TFileListView : public QTableWidget {
+class TFileListView : public QTableView {
 public:
-    using QTableWidget::QTableWidget;
+    using QTableView::QTableView;
     std::function<void()> OnMouseDown;
     std::function<void()> OnSelectionChanged;
 
@@ -121,22 +122,25 @@ protected:
     void mousePressEvent(QMouseEvent* event) override {
         // A click below the rows clears the selection, as list views do.
         if (!indexAt(event->position().toPoint()).isValid()) clearSelection();
-        QTableWidget::mousePressEvent(event);
+        QTableView::mousePressEvent(event);
         if (OnMouseDown) OnMouseDown();
     }
     void selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) override {
-        QTableWidget::selectionChanged(selected, deselected);
+        QTableView::selectionChanged(selected, deselected);
         if (OnSelectionChanged) OnSelectionChanged();
     }
 };
 
 // The progress panel during a bulk extraction. Repainting every entry would
-// make a run of thousands of small files many times slower, so the panel is
-// repainted at most every 30 ms; it looks the same to the user.
+// make a run of thousands of small files many times slower, so the status
+// line is set and the panel repainted at most every 30 ms; it looks the same
+// to the user.
 class TWindowProgress : public TExtractProgress {
 public:
     TWindowProgress(TfrmMain& window) : FWindow(window) {}
+    // The status word is read from the language file once a run.
     void Begin() override {
+        FStatusWord = LanguageText(16);
         QApplication::setOverrideCursor(Qt::WaitCursor);
         FWindow.Panel3->show();
         FWindow.repaint();
@@ -144,10 +148,10 @@ public:
         FClock.start();
     }
     void SetMaximum(int maximum) override { FWindow.FlatProgressBar1->setMaximum(maximum); }
-    void Step(int position, const std::string& fileName) override {
-        FWindow.lblStatus->setText(Shown(LanguageText(16) + " " + fileName));
+    void Step(int position, std::string_view fileName) override {
         FWindow.FlatProgressBar1->setValue(position);
         if (FClock.elapsed() < 30) return;
+        FWindow.lblStatus->setText(Shown(FStatusWord + " " + std::string(fileName)));
         FWindow.lblStatus->repaint();
         FWindow.FlatProgressBar1->repaint();
         FClock.restart();
@@ -160,6 +164,7 @@ public:
 private:
     TfrmMain& FWindow;
     QElapsedTimer FClock;
+    std::string FStatusWord;
 };
 
 // The access key of a caption in lower case: the character after a single
@@ -505,9 +510,11 @@ QWidget* TfrmMain::CreateFilePane() {
     auto* list = new TFileListView(pane);
     FileList = list;
     FileList->setObjectName("FileList");
-    FileList->setColumnCount(3);
+    FFileModel = new TFileListModel(FFiles, this);
+    FileList->setModel(FFileModel);
     FileList->horizontalHeader()->hide();
     FileList->verticalHeader()->hide();
+    FileList->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     FileList->verticalHeader()->setDefaultSectionSize(18);
     FileList->setShowGrid(true);
     FileList->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -797,19 +804,8 @@ QTreeWidgetItem* TfrmMain::NewTreeItems(const TTreeNode& root) const {
 }
 
 void TfrmMain::ShowFileList() {
-    FileList->setUpdatesEnabled(false);
-    FileList->clearContents();
-    FileList->setRowCount(static_cast<int>(FFiles.Items.size()));
-    const QIcon icon(FTreeImages->Image(tiFile));
-    for (int row = 0; row < FileList->rowCount(); ++row) {
-        const TListItem& item = FFiles.Items[static_cast<size_t>(row)];
-        FileList->setItem(row, 0, new QTableWidgetItem(icon, Shown(item.Caption)));
-        FileList->setItem(row, 1, new QTableWidgetItem(Shown(item.Folder)));
-        auto* size = new QTableWidgetItem(QString::fromStdString(item.SizeText));
-        size->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        FileList->setItem(row, 2, size);
-    }
-    FileList->setUpdatesEnabled(true);
+    FFileModel->SetFileIcon(QIcon(FTreeImages->Image(tiFile)));
+    FFileModel->Refill();
 }
 
 // The model's selection flags from what the views show selected.
@@ -817,8 +813,9 @@ void TfrmMain::SyncSelection() const {
     for (TTreeNode* node : FTree.Nodes()) node->Selected = false;
     for (const QTreeWidgetItem* item : FolderTree->selectedItems())
         if (TTreeNode* node = NodeOf(item)) node->Selected = true;
-    for (size_t row = 0; row < FFiles.Items.size(); ++row)
-        FFiles.Items[row].Selected = FileList->selectionModel()->isRowSelected(static_cast<int>(row), QModelIndex());
+    FFiles.ClearSelection();
+    for (const QItemSelectionRange& range : FileList->selectionModel()->selection())
+        FFiles.SelectRows(static_cast<size_t>(range.top()), static_cast<size_t>(range.bottom()));
 }
 
 void TfrmMain::SetPreviewItemsVisible(bool visible) {
@@ -860,7 +857,7 @@ void TfrmMain::UpdateFileCommands() {
 
 // A row chosen with the keyboard is the same choice as a click on it.
 void TfrmMain::FollowFileSelection() {
-    const TListItem* first = FirstSelectedRow();
+    const std::optional<TListItem> first = FirstSelectedRow();
     if (!first) {
         for (QAction* action : {actExtract, actPreview, actPlayPreview}) action->setEnabled(false);
         return;
@@ -878,23 +875,23 @@ void TfrmMain::FollowFileSelection() {
 
 // From the selection's ranges: a step through a folder of many files with
 // the arrow keys costs no walk through all of its rows.
-const TListItem* TfrmMain::FirstSelectedRow() const {
+std::optional<TListItem> TfrmMain::FirstSelectedRow() const {
     int first = -1;
     for (const QItemSelectionRange& range : FileList->selectionModel()->selection())
         if (first < 0 || range.top() < first) first = range.top();
-    return first >= 0 && static_cast<size_t>(first) < FFiles.Items.size() ? &FFiles.Items[static_cast<size_t>(first)]
-                                                                          : nullptr;
+    if (first < 0 || static_cast<size_t>(first) >= FFiles.Count()) return std::nullopt;
+    return FFiles.Item(static_cast<size_t>(first));
 }
 
 std::optional<TListItem> TfrmMain::FirstSelectedItem() const {
     SyncSelection();
-    const TListItem* first = FFiles.FirstSelected();
+    const auto first = FFiles.FirstSelected();
     return first ? std::optional<TListItem>(*first) : std::nullopt;
 }
 
 int TfrmMain::MusicEntryIndex() const {
     SyncSelection();
-    const TListItem* first = FFiles.FirstSelected();
+    const auto first = FFiles.FirstSelected();
     if (!first) return -1;
     const std::string name = ItemEntryName(*first);
     const auto found = std::find(FEntryNames.begin(), FEntryNames.end(), name);
@@ -909,8 +906,8 @@ TExtractRequest TfrmMain::ExtractRequestFor(TExtractMode mode) const {
     request.EntryNames.assign(FEntryNames.begin(), FEntryNames.end());
     request.ArchiveFileName = FileNameOf(FCurrentUMod);
     for (const TTreeNode* node : FTree.SelectedNodes()) request.SelectedFolders.push_back(FTree.NodeFolderPath(node));
-    for (const TListItem* item : FFiles.SelectedItems())
-        request.SelectedRows.push_back({item->Caption, item->Folder, item->EntryIndex});
+    for (const TListItem& item : FFiles.SelectedItems())
+        request.SelectedRows.push_back({item.Caption, item.Folder, item.EntryIndex});
     request.NoManifest = ProgramValues().bNoManifest;
     request.LogFile = ProgramValues().bLogFile;
     return request;

@@ -19,7 +19,7 @@ class QLabel;
 class QMenu;
 class QProgressBar;
 class QSplitter;
-class QTableWidget;
+class QTableView;
 class QToolButton;
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -28,6 +28,7 @@ class TElidedLabel;
 class TFXImageList;
 class TGPanel;
 class TFXLine;
+class TFileListModel;
 
 // The main window: the open archive as a folder tree, a file list and its
 // manifest values, the destination folder, and every command.
@@ -102,7 +103,7 @@ public:
     QComboBox* cmbDestFolder;
     QToolButton* btnBrowse;
     QTreeWidget* FolderTree;
-    QTableWidget* FileList;
+    QTableView* FileList;
     QWidget* Panel3;
     QLabel* lblStatus;
     QProgressBar* FlatProgressBar1;
@@ -148,7 +149,7 @@ private:
     void FileListContextPopup(const QPoint& position);
     // The command states from the file list's first selected item.
     void FollowFileSelection();
-    const TListItem* FirstSelectedRow() const;
+    std::optional<TListItem> FirstSelectedRow() const;
     void ListCurrentFolder();
     void AdjustLayout();
     void FitToScreen();
@@ -164,6 +165,7 @@ private:
     std::vector<std::string_view> FEntryNames;
     TFolderTree FTree;
     mutable TFileList FFiles;
+    TFileListModel* FFileModel;
     bool FShown = false;
     QRect FRestoredBounds;  // the normal bounds, once a save has left the maximized state
     TStartSteps FLoadImages;

@@ -13,6 +13,10 @@ bool ByText(const TTreeNode* a, const TTreeNode* b) {
     return lstrcmpA(a->Text, b->Text) < 0;
 }
 
+std::string_view CaptionOf(std::string_view entryName) {
+    return entryName.substr(entryName.rfind('\\') + 1);
+}
+
 }  // namespace
 
 std::string CapitalizeName(std::string_view text) {
@@ -110,37 +114,86 @@ std::vector<TTreeNode*> TFolderTree::SelectedNodes() const {
     return selected;
 }
 
-// Only the names of listed entries are copied; the folder of every other
-// entry is compared where it lies.
+// The folder of every entry is compared where it lies.
 void TFileList::ListFolderFiles(std::string_view folderPath, const std::vector<std::string_view>& entryNames,
                                 const TUMOD& archive) {
-    Items.clear();
+    FEntryNames = &entryNames;
+    FArchive = &archive;
+    FRows.clear();
     for (size_t i = 0; i < entryNames.size(); ++i) {
         const std::string_view name = entryNames[i];
         const size_t slash = name.rfind('\\');
-        if (!SameTextAscii(slash == std::string_view::npos ? std::string_view() : name.substr(0, slash), folderPath))
-            continue;
-        const std::string entryName(name);
-        const auto index = static_cast<int>(i);
-        Items.push_back({EntryCaption(entryName), EntryFolder(entryName),
-                         FormatEntrySize(static_cast<int32_t>(archive.GetFileSize(index))), tiFile, index, false,
-                         name});
+        if (SameTextAscii(slash == std::string_view::npos ? std::string_view() : name.substr(0, slash), folderPath))
+            FRows.push_back(static_cast<int32_t>(i));
     }
-    std::stable_sort(Items.begin(), Items.end(),
-                     [](const TListItem& a, const TListItem& b) { return lstrcmpA(a.Caption, b.Caption) < 0; });
+    FRows.shrink_to_fit();
+    SortByCaption();
+    FSelected.assign(FRows.size(), false);
 }
 
-std::vector<const TListItem*> TFileList::SelectedItems() const {
-    std::vector<const TListItem*> selected;
-    for (const TListItem& item : Items)
-        if (item.Selected) selected.push_back(&item);
+// Each caption's sort key is made once, and most comparisons end there.
+void TFileList::SortByCaption() {
+    struct TKey {
+        std::string Key;
+        std::string_view Caption;
+        int32_t Row;
+    };
+    std::vector<TKey> keys;
+    keys.reserve(FRows.size());
+    for (int32_t index : FRows) {
+        const std::string_view caption = CaptionOf((*FEntryNames)[static_cast<size_t>(index)]);
+        keys.push_back({SortKey(caption), caption, index});
+    }
+    std::stable_sort(keys.begin(), keys.end(), [](const TKey& a, const TKey& b) {
+        const int byKey = a.Key.compare(b.Key);
+        return byKey != 0 ? byKey < 0 : lstrcmpA(a.Caption, b.Caption) < 0;
+    });
+    for (size_t row = 0; row < keys.size(); ++row) FRows[row] = keys[row].Row;
+}
+
+void TFileList::Clear() {
+    FRows.clear();
+    FSelected.clear();
+}
+
+std::string_view TFileList::Caption(size_t row) const {
+    return CaptionOf(EntryName(row));
+}
+
+std::string_view TFileList::Folder(size_t row) const {
+    const std::string_view name = EntryName(row);
+    const size_t slash = name.rfind('\\');
+    return slash == std::string_view::npos ? std::string_view() : name.substr(0, slash);
+}
+
+std::string TFileList::SizeText(size_t row) const {
+    return FormatEntrySize(static_cast<int32_t>(FArchive->GetFileSize(FRows[row])));
+}
+
+TListItem TFileList::Item(size_t row) const {
+    return {std::string(Caption(row)), std::string(Folder(row)), SizeText(row), tiFile, FRows[row], FSelected[row],
+            EntryName(row)};
+}
+
+void TFileList::ClearSelection() {
+    FSelected.assign(FRows.size(), false);
+}
+
+void TFileList::SelectRows(size_t first, size_t last) {
+    for (size_t row = first; row <= last && row < FSelected.size(); ++row) FSelected[row] = true;
+}
+
+std::vector<TListItem> TFileList::SelectedItems() const {
+    std::vector<TListItem> selected;
+    for (size_t row = 0; row < FRows.size(); ++row)
+        if (FSelected[row]) selected.push_back(Item(row));
     return selected;
 }
 
-const TListItem* TFileList::FirstSelected() const {
-    for (const TListItem& item : Items)
-        if (item.Selected) return &item;
-    return nullptr;
+std::optional<TListItem> TFileList::FirstSelected() const {
+    for (size_t row = 0; row < FRows.size(); ++row)
+        if (FSelected[row]) return Item(row);
+    return std::nullopt;
 }
 
 std::string ItemEntryName(const TListItem& item) {

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -72,6 +73,7 @@ private:
     TTreeNode* FRoot = nullptr;
 };
 
+// One row of the file list with its texts.
 struct TListItem {
     std::string Caption;
     std::string Folder;
@@ -83,16 +85,37 @@ struct TListItem {
     std::string_view EntryName;
 };
 
-// The files directly in one folder, sorted by caption.
+// The files directly in one folder, sorted by caption. A row holds only its
+// entry's index, and a bit for its selection: its texts are made from the
+// entry names and the archive when asked for, so that a folder of any size
+// takes a few bytes a row. The entry names and the archive must outlive the
+// listing.
 class TFileList {
 public:
     void ListFolderFiles(std::string_view folderPath, const std::vector<std::string_view>& entryNames,
                          const TUMOD& archive);
-    void Clear() { Items.clear(); }
-    std::vector<const TListItem*> SelectedItems() const;
-    const TListItem* FirstSelected() const;
+    void Clear();
+    size_t Count() const { return FRows.size(); }
+    int EntryIndex(size_t row) const { return FRows[row]; }
+    std::string_view EntryName(size_t row) const { return (*FEntryNames)[static_cast<size_t>(FRows[row])]; }
+    // The part of the entry name after its last backslash, and before it.
+    std::string_view Caption(size_t row) const;
+    std::string_view Folder(size_t row) const;
+    std::string SizeText(size_t row) const;
+    TListItem Item(size_t row) const;
 
-    std::vector<TListItem> Items;
+    void ClearSelection();
+    void SelectRows(size_t first, size_t last);
+    std::vector<TListItem> SelectedItems() const;
+    std::optional<TListItem> FirstSelected() const;
+
+private:
+    void SortByCaption();
+
+    const std::vector<std::string_view>* FEntryNames = nullptr;
+    const TUMOD* FArchive = nullptr;
+    std::vector<int32_t> FRows;
+    std::vector<bool> FSelected;
 };
 
 // The entry name a list item stands for. The item keeps it, since a name

@@ -286,7 +286,7 @@ public:
     TCliProgress(std::ostream& out, bool quiet) : FOut(out), FQuiet(quiet) {}
     void Begin() override {}
     void SetMaximum(int) override {}
-    void Step(int, const std::string&) override {}
+    void Step(int, std::string_view) override {}
     void Written(const std::string& entryName) override {
         if (!FQuiet) FOut << DisplayText(entryName) << '\n';
     }
@@ -399,8 +399,9 @@ int RunLs(const TCommandLine& line, std::ostream& out) {
     if (!FolderExists(tree, folder)) throw Exception("The archive holds no folder named \"" + folder + "\".");
     TFileList list;
     list.ListFolderFiles(folder, names, archive);
-    for (const TListItem& item : list.Items)
-        out << DisplayText(item.Caption) << '\t' << DisplayText(item.Folder) << '\t' << item.SizeText << '\n';
+    for (size_t row = 0; row < list.Count(); ++row)
+        out << DisplayText(list.Caption(row)) << '\t' << DisplayText(list.Folder(row)) << '\t' << list.SizeText(row)
+            << '\n';
     return 0;
 }
 

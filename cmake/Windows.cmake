@@ -19,6 +19,7 @@ set(TARNWICK_WINDOWS_SOURCES
   platform/windows/ProgramFolder.cpp
   platform/windows/ShellEntry.cpp
   platform/windows/Paths.cpp
+  platform/windows/FolderHandle.cpp
   platform/windows/Streams.cpp
   platform/windows/AtomicFile.cpp
   platform/windows/FileTransaction.cpp

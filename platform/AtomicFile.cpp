@@ -1,8 +1,12 @@
 #include "platform/AtomicFile.h"
 #include "platform/AtomicFileNames.h"
 
+#include "platform/Exception.h"
+
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
+#include <charconv>
 
 namespace {
 
@@ -15,10 +19,16 @@ bool IsNumber(std::string_view text) {
 
 }  // namespace
 
-std::string TemporaryName(const std::string& folder, unsigned long processId) {
+// Made in place: a run that replaces many files makes a name for each.
+void MakeTemporaryName(char* buffer, unsigned long processId) {
     static std::atomic<unsigned> counter{0};
-    return folder + std::string(kTemporaryPrefix) + std::to_string(processId) + "-" + std::to_string(counter++) +
-           std::string(kTemporarySuffix);
+    char* end = buffer + kTemporaryNameSize - kTemporarySuffix.size() - 1;
+    char* at = std::copy(kTemporaryPrefix.begin(), kTemporaryPrefix.end(), buffer);
+    at = std::to_chars(at, end, processId).ptr;
+    *at++ = '-';
+    at = std::to_chars(at, end, counter++).ptr;
+    at = std::copy(kTemporarySuffix.begin(), kTemporarySuffix.end(), at);
+    *at = '\0';
 }
 
 bool IsTemporaryName(std::string_view name) {
@@ -29,6 +39,34 @@ bool IsTemporaryName(std::string_view name) {
     name.remove_suffix(kTemporarySuffix.size());
     const size_t dash = name.find('-');
     return dash != std::string_view::npos && IsNumber(name.substr(0, dash)) && IsNumber(name.substr(dash + 1));
+}
+
+TAtomicFileWriter::TAtomicFileWriter(std::string target, TDurability durability) : FOwnTarget(std::move(target)) {
+    size_t folderEnd = FOwnTarget.size();
+    while (folderEnd > 0 && !IsNativeSeparator(FOwnTarget[folderEnd - 1])) --folderEnd;
+    FOwnName = FOwnTarget.substr(folderEnd);
+    FOwnFolder = TFolderHandle::TryOpen(FOwnTarget.substr(0, folderEnd));
+    if (!FOwnFolder.IsOpen()) RaiseFileError("Cannot create file", FOwnTarget, errno);
+    Start(FOwnFolder, FOwnName, TTarget::Unknown, durability);
+}
+
+TAtomicFileWriter::~TAtomicFileWriter() {
+    Discard();
+}
+
+std::string TAtomicFileWriter::TargetPath() const {
+    return FOwnTarget.empty() ? FFolder->PathOf(*FName) : FOwnTarget;
+}
+
+void TAtomicFileWriter::Start(const TFolderHandle& folder, const std::string& name, TTarget target,
+                              TDurability durability) {
+    Discard();
+    FFolder = &folder;
+    FName = &name;
+    FTarget = target;
+    FDurability = durability;
+    if (name.empty()) RaiseFileError("Cannot create file", TargetPath(), EISDIR);
+    Open();
 }
 
 void WriteFileAtomically(const std::string& target, const std::string& bytes,

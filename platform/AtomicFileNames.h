@@ -1,12 +1,14 @@
 #pragma once
 
-#include <string>
+#include <cstddef>
 #include <string_view>
 
 // The names of the temporaries that TAtomicFileWriter writes, shared by the
 // systems' sides.
 
-// A fresh ".tarnwick-<process>-<n>.tmp" name in a folder.
-std::string TemporaryName(const std::string& folder, unsigned long processId);
-// True for a name that TemporaryName makes.
+// Writes a fresh ".tarnwick-<process>-<n>.tmp" name, ended by a NUL, into
+// a buffer of at least kTemporaryNameSize characters.
+constexpr size_t kTemporaryNameSize = 48;
+void MakeTemporaryName(char* buffer, unsigned long processId);
+// True for a name that MakeTemporaryName makes.
 bool IsTemporaryName(std::string_view name);

@@ -32,14 +32,20 @@ std::vector<std::string> SplitComponents(const std::string& path) {
 
 }  // namespace
 
-bool LeavesFolder(const std::string& entryName) {
+// Looked at where it lies, as a run checks every name it writes first.
+bool LeavesFolder(std::string_view entryName) {
     if (entryName.empty()) return false;
     if (entryName[0] == '/') return true;
     if (entryName.size() >= 2 && IsSeparator(entryName[0]) && IsSeparator(entryName[1])) return true;
     const char first = LowerAscii(entryName[0]);
     if (entryName.size() >= 2 && first >= 'a' && first <= 'z' && entryName[1] == ':') return true;
-    for (const std::string& component : SplitComponents(entryName))
+    for (size_t start = 0; start < entryName.size();) {
+        size_t end = start;
+        while (end < entryName.size() && !IsSeparator(entryName[end])) ++end;
+        const std::string_view component = entryName.substr(start, end - start);
         if (component == ".." || SystemAltersComponent(component)) return true;
+        start = end + 1;
+    }
     return false;
 }
 
@@ -71,13 +77,17 @@ bool EndsWithSeparator(const std::string& path) {
     return !path.empty() && IsSeparator(path.back());
 }
 
+bool IsRefusedEntryName(std::string_view entryName) {
+    const bool wildcards = WildcardsRefusedInNames() && entryName.find_first_of("*?") != std::string_view::npos;
+    return wildcards || LeavesFolder(entryName) || HasControlCharacters(entryName);
+}
+
 std::string JoinEntryPath(const std::string& folder, const std::string& entryName) {
-    const bool wildcards = WildcardsRefusedInNames() && entryName.find_first_of("*?") != std::string::npos;
-    if (wildcards || LeavesFolder(entryName) || HasControlCharacters(entryName)) RaiseRefusedEntry(entryName);
+    if (IsRefusedEntryName(entryName)) RaiseRefusedEntry(entryName);
     return folder + "\\" + entryName;
 }
 
-bool HasControlCharacters(const std::string& entryName) {
+bool HasControlCharacters(std::string_view entryName) {
     return std::any_of(entryName.begin(), entryName.end(), [](char c) { return static_cast<uint8_t>(c) < 32; });
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -21,8 +22,10 @@ bool EndsWithSeparator(const std::string& path);
 // stream), < > " | ? *, a device name (CON, NUL, COM1 ...) and a component
 // ending in a dot or a space.
 std::string JoinEntryPath(const std::string& folder, const std::string& entryName);
-bool LeavesFolder(const std::string& entryName);
-bool HasControlCharacters(const std::string& entryName);
+// True for a name that JoinEntryPath refuses.
+bool IsRefusedEntryName(std::string_view entryName);
+bool LeavesFolder(std::string_view entryName);
+bool HasControlCharacters(std::string_view entryName);
 // An entry name as messages show it: control characters as their pictures
 // (U+2400 onward), never raw.
 std::string ShownEntryName(const std::string& entryName);

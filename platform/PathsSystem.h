@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // The file system calls behind Paths.cpp, one side per system.
@@ -24,6 +25,6 @@ int CreateOneFolder(const std::string& nativePath);
 size_t NativeRootLength(const std::string& nativePath);
 // True for an entry-name component that this system would change or treat
 // as something other than a plain name in a folder.
-bool SystemAltersComponent(const std::string& component);
+bool SystemAltersComponent(std::string_view component);
 // True when this system refuses '*' and '?' in a name.
 bool WildcardsRefusedInNames();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 // Orders 8-bit strings the way Windows' word sort (lstrcmpA) does for the
 // texts this program sorts: game names, descriptions, folder and file names.
@@ -22,4 +23,9 @@
 //     case comes first ("abc" before "Abc").
 //  5. Still tied, the string without hyphens or apostrophes comes first, then
 //     plain byte order decides, so only equal strings compare equal.
-int lstrcmpA(const std::string& a, const std::string& b);
+int lstrcmpA(std::string_view a, std::string_view b);
+
+// Bytes that order texts as lstrcmpA does wherever two keys differ: a key
+// below another in byte order means lstrcmpA(a, b) < 0. Equal keys tell
+// nothing. Sorting many texts compares their keys first.
+std::string SortKey(std::string_view text);

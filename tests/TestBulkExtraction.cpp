@@ -1,12 +1,17 @@
 #include "TestHelpers.h"
 #include "fixtures/UmodWriter.h"
 #include "platform/Exception.h"
+#include "platform/FileSystemPath.h"
 #include "umod/mExtract.h"
 #include "umod/ut_umods.h"
 
 #include <filesystem>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#ifndef _WIN32
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 namespace fs = std::filesystem;
 using ::testing::ElementsAre;
@@ -18,8 +23,8 @@ public:
     std::vector<std::string> Calls;
     void Begin() override { Calls.push_back("begin"); }
     void SetMaximum(int maximum) override { Calls.push_back("max " + std::to_string(maximum)); }
-    void Step(int position, const std::string& name) override {
-        Calls.push_back(std::to_string(position) + " " + name);
+    void Step(int position, std::string_view name) override {
+        Calls.push_back(std::to_string(position) + " " + std::string(name));
     }
     void End() override { Calls.push_back("end"); }
 };
@@ -124,21 +129,24 @@ TEST_F(BulkExtraction, AFailingEntryEndsTheRunWithoutWritingTheLog) {
     EXPECT_EQ(ReadBytes(FOut + "/" + LOG_FILE_NAME), "File=(Old.umod,X,Y)\r\n");
 }
 
+// A run with a name leading out of the destination writes nothing, not even
+// the entries before it.
 TEST_F(BulkExtraction, EntriesLeadingOutOfTheDestinationAreRefused) {
     TUmodWriter writer;
-    writer.Add("Good.txt", "g").Add("..\\Evil.txt", "e");
+    writer.Add("Good.txt", "g").Add("Maps\\A.unr", "a").Add("..\\Evil.txt", "e");
     writer.Save(FFolder / "Evil.umod");
     TUMOD evil;
     evil.Open(FFolder / "Evil.umod");
-    FRequest.EntryNames = {"Good.txt", "..\\Evil.txt"};
+    FRequest.EntryNames = {"Good.txt", "Maps\\A.unr", "..\\Evil.txt"};
     EXPECT_THROW(ExtractFiles(FRequest, evil, FProgress), Exception);
     EXPECT_FALSE(PathExists(FFolder / "Evil.txt"));
-    EXPECT_EQ(TreeListing(FOut), "Good.txt\n");
+    EXPECT_EQ(TreeListing(FOut), "");
+    EXPECT_TRUE(FProgress.Calls.empty());
 }
 
-// Names with control characters end the run before anything of theirs is
-// written: no line injected into the log, no file under a name cut at a NUL,
-// no folder made from the part before it.
+// Names with control characters end the run before anything is written: no
+// line injected into the log, no file under a name cut at a NUL, no folder
+// made from the part before it.
 TEST_F(BulkExtraction, NamesWithControlCharactersAreRefused) {
     const std::string names[] = {"Evil.u\r\nFile=(Evil.umod,.bashrc,/home/victim)", std::string("a\0b", 3),
                                  std::string("..\0\\x", 5)};
@@ -157,11 +165,10 @@ TEST_F(BulkExtraction, NamesWithControlCharactersAreRefused) {
         } catch (const Exception& error) {
             EXPECT_THAT(error.what(), ::testing::EndsWith("has control characters in its name and was refused."));
         }
-        EXPECT_EQ(TreeListing(FOut), "Good.txt\n" + std::string(LOG_FILE_NAME) + "\n");
+        EXPECT_EQ(TreeListing(FOut), std::string(LOG_FILE_NAME) + "\n");
     }
     EXPECT_EQ(ReadBytes(FOut + "/" + LOG_FILE_NAME), "File=(Old.umod,X,Y)\r\n");
-    EXPECT_EQ(TreeListing(FFolder.Path()), "Evil.umod\nPack.umod\nout/\nout/Good.txt\nout/" +
-                                               std::string(LOG_FILE_NAME) + "\n");
+    EXPECT_EQ(TreeListing(FFolder.Path()), "Evil.umod\nPack.umod\nout/\nout/" + std::string(LOG_FILE_NAME) + "\n");
 }
 
 // Six bytes of data shared by many entries would write far more than the
@@ -229,6 +236,96 @@ TEST_F(BulkExtraction, StaleTemporariesGoFromTheFoldersWrittenTo) {
     EXPECT_EQ(Run(), erDone);
     EXPECT_EQ(TreeListing(FOut), "Maps/\nMaps/A.unr\nMaps/Sub/\nMaps/Sub/B.unr\nOther/\nOther/.tarnwick-1-0.tmp\n");
 }
+
+// Entries land in the folders and files that exist in any letter case, and
+// entries of one run whose names differ only in case write one file, the
+// last one's content under the first spelling found.
+TEST_F(BulkExtraction, EntriesLandInExistingFoldersAndFilesOfAnyCase) {
+    fs::create_directories(FOut + "/System");
+    WriteBytes(FOut + "/System/readme.txt", "old");
+    TUmodWriter writer;
+    writer.Add("SYSTEM\\Foo.u", "first").Add("system\\ReadMe.TXT", "new").Add("System\\FOO.U", "second");
+    writer.Add("MAPS\\A.unr", "a").Add("maps\\B.unr", "b");
+    writer.Save(FFolder / "Case.umod");
+    TUMOD archive;
+    archive.Open(FFolder / "Case.umod");
+    FRequest.EntryNames = {"SYSTEM\\Foo.u", "system\\ReadMe.TXT", "System\\FOO.U", "MAPS\\A.unr", "maps\\B.unr"};
+    EXPECT_EQ(ExtractFiles(FRequest, archive, FProgress), erDone);
+    EXPECT_EQ(TreeListing(FOut), "MAPS/\nMAPS/A.unr\nMAPS/B.unr\nSystem/\nSystem/Foo.u\nSystem/readme.txt\n");
+    EXPECT_EQ(ReadBytes(FOut + "/System/Foo.u"), "second");
+    EXPECT_EQ(ReadBytes(FOut + "/System/readme.txt"), "new");
+}
+
+// Names outside the ANSI code page, in the destination and in the archive.
+TEST_F(BulkExtraction, ExtractsIntoAFolderNamedOutsideTheCodePage) {
+    const std::string greek = FOut + "/\xCE\x95\xCE\xBB\xCE\xBB\xCE\xB7\xCE\xBD\xCE\xB9\xCE\xBA\xCE\xAC";  // Ελληνικά
+    fs::create_directories(FileSystemPath(greek));
+    WriteBytes(greek + "/Readme.txt", "old");
+    FRequest.Destination = greek;
+    FRequest.LogFile = true;
+    FRequest.Mode = emFiles;
+    FRequest.SelectedRows = {{"Readme.txt", ""}, {"A.unr", "Maps"}};
+    EXPECT_EQ(Run(), erDone);
+    EXPECT_EQ(TreeListing(greek), "Maps/\nMaps/A.unr\nReadme.txt\n" + std::string(LOG_FILE_NAME) + "\n");
+    EXPECT_EQ(ReadBytes(greek + "/Readme.txt"), "read");
+    EXPECT_EQ(ReadBytes(greek + "/" + LOG_FILE_NAME),
+              "File=(Pack.umod,Readme.txt," + greek + ")\r\nFile=(Pack.umod,Maps\\A.unr," + greek + ")\r\n");
+}
+
+#ifndef _WIN32
+// A link in the destination is replaced by a new file, as tar does: what the
+// link leads to keeps its content.
+TEST_F(BulkExtraction, LinksInTheDestinationAreReplacedByNewFiles) {
+    fs::create_directories(FOut + "/Maps");
+    WriteBytes(FFolder / "Elsewhere.txt", "not to be touched");
+    fs::create_symlink(FFolder / "Elsewhere.txt", FOut + "/Readme.txt");
+    WriteBytes(FFolder / "Shared.unr", "shared");
+    fs::create_hard_link(FFolder / "Shared.unr", FOut + "/Maps/A.unr");
+    FRequest.Mode = emFiles;
+    FRequest.SelectedRows = {{"Readme.txt", ""}, {"A.unr", "Maps"}};
+    EXPECT_EQ(Run(), erDone);
+    EXPECT_FALSE(fs::is_symlink(FOut + "/Readme.txt"));
+    EXPECT_EQ(ReadBytes(FOut + "/Readme.txt"), "read");
+    EXPECT_EQ(ReadBytes(FOut + "/Maps/A.unr"), "a");
+    EXPECT_EQ(fs::hard_link_count(FOut + "/Maps/A.unr"), 1u);
+    EXPECT_EQ(ReadBytes(FFolder / "Elsewhere.txt"), "not to be touched");
+    EXPECT_EQ(ReadBytes(FFolder / "Shared.unr"), "shared");
+}
+
+// A replaced file gets the permissions of the one it replaces, but never its
+// set-user-ID, set-group-ID or sticky bit; run by the administrator, also its
+// owner and group, so that a user's files stay the user's.
+TEST_F(BulkExtraction, AReplacedFileKeepsItsPermissionsButNoSetIdBits) {
+    struct TCase {
+        std::string Name;
+        mode_t Mode;
+    };
+    const TCase cases[] = {{"Readme.txt", 04755}, {"Maps/A.unr", 06640}, {"Maps/Sub/B.unr", 01600}};
+    for (const TCase& c : cases) {
+        fs::create_directories(fs::path(FOut + "/" + c.Name).parent_path());
+        WriteBytes(FOut + "/" + c.Name, "old");
+        if (::geteuid() == 0) {
+            ASSERT_EQ(::chown((FOut + "/" + c.Name).c_str(), 65534, 65534), 0);
+        }
+        ASSERT_EQ(::chmod((FOut + "/" + c.Name).c_str(), c.Mode), 0);
+    }
+    const auto check = [&](const char* how) {
+        for (const TCase& c : cases) {
+            struct stat info {};
+            ASSERT_EQ(::stat((FOut + "/" + c.Name).c_str(), &info), 0);
+            EXPECT_EQ(info.st_mode & 07777, c.Mode & 0777) << c.Name << how;
+            if (::geteuid() != 0) continue;
+            EXPECT_EQ(info.st_uid, 65534u) << c.Name << how;
+            EXPECT_EQ(info.st_gid, 65534u) << c.Name << how;
+        }
+    };
+    EXPECT_EQ(Run(), erDone);
+    check(" by a run");
+    FArchive.ExtractFile(5, FOut + "\\Readme.txt");
+    check(" by one extraction");
+    EXPECT_EQ(ReadBytes(FOut + "/Maps/A.unr"), "a");
+}
+#endif
 
 TEST(ShouldExtract, LeavesOutOnlyTheTwoSystemManifests) {
     EXPECT_FALSE(ShouldExtract("SYSTEM\\manifest.INI", true));

@@ -24,7 +24,7 @@ class TNoProgress : public TExtractProgress {
 public:
     void Begin() override {}
     void SetMaximum(int) override {}
-    void Step(int, const std::string&) override {}
+    void Step(int, std::string_view) override {}
     void End() override {}
 };
 

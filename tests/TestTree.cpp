@@ -1,10 +1,12 @@
 #include "TestHelpers.h"
 #include "browser/mTree.h"
 #include "fixtures/UmodWriter.h"
+#include "platform/StringCompare.h"
 #include "umod/ut_umods.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <random>
 
 using ::testing::ElementsAre;
 
@@ -107,15 +109,48 @@ TEST(FileList, ListsTheFilesDirectlyInAFolderSortedByCaption) {
     TFileList list;
     list.ListFolderFiles("system", names, archive);
     std::vector<std::string> rows;
-    for (const TListItem& item : list.Items) rows.push_back(item.Caption + "|" + item.Folder + "|" + item.SizeText);
+    for (size_t row = 0; row < list.Count(); ++row) {
+        const TListItem item = list.Item(row);
+        rows.push_back(item.Caption + "|" + item.Folder + "|" + item.SizeText);
+    }
     EXPECT_THAT(rows, ElementsAre("A.u|SYSTEM|1 Byte", "b.u|System|2 KB", "Lead.int|System|1 Byte"));
-    EXPECT_EQ(ItemEntryName(list.Items[0]), "SYSTEM\\A.u");
+    EXPECT_EQ(ItemEntryName(list.Item(0)), "SYSTEM\\A.u");
 
     list.ListFolderFiles("", names, archive);
-    ASSERT_EQ(list.Items.size(), 1u);
-    EXPECT_EQ(ItemEntryName(list.Items[0]), "Readme.txt");
-    EXPECT_EQ(list.Items[0].SizeText, "1023 Byte");
-    EXPECT_EQ(list.FirstSelected(), nullptr);
+    ASSERT_EQ(list.Count(), 1u);
+    EXPECT_EQ(ItemEntryName(list.Item(0)), "Readme.txt");
+    EXPECT_EQ(list.SizeText(0), "1023 Byte");
+    EXPECT_FALSE(list.FirstSelected());
+}
+
+// Names of every kind the comparison weighs (case, accents in both
+// encodings, expansions, ignored hyphens and apostrophes, digits, symbols)
+// come out as the comparison orders them, equal names in archive order.
+TEST(FileList, SortsAsTheComparisonOrders) {
+    const std::string pieces[] = {"a", "A", "b", "B", "-", "'", "\xC3\xA9", "\xE9", "e", "E", "ae", "\xC3\xA6",
+                                  "1", "10", "2", " ", "_", "z", "\xC3\x9F", "ss", "."};
+    std::mt19937 random(7);
+    std::vector<std::string> names;
+    for (int i = 0; i < 3000; ++i) {
+        std::string name;
+        for (int length = 1 + static_cast<int>(random() % 12); length > 0; --length) name += pieces[random() % 21];
+        names.push_back("F\\" + name);
+    }
+    const std::vector<std::string_view> views(names.begin(), names.end());
+    TTestFolder folder;
+    TUmodWriter writer;
+    for (const std::string& name : names) writer.Add(name, "x");
+    writer.Save(folder / "Sorted.umod");
+    TUMOD archive;
+    archive.Open(folder / "Sorted.umod");
+    TFileList list;
+    list.ListFolderFiles("F", views, archive);
+    ASSERT_EQ(list.Count(), names.size());
+    for (size_t row = 1; row < list.Count(); ++row) {
+        const int order = lstrcmpA(list.Caption(row - 1), list.Caption(row));
+        EXPECT_TRUE(order < 0 || (order == 0 && list.EntryIndex(row - 1) < list.EntryIndex(row)))
+            << list.Caption(row - 1) << " before " << list.Caption(row);
+    }
 }
 
 // Names that still begin with a backslash once the first is dropped show no
@@ -129,7 +164,10 @@ TEST(FileList, ItemsGiveBackTheirEntryNames) {
     TFileList list;
     list.ListFolderFiles("", names, archive);
     std::vector<std::string> rows;
-    for (const TListItem& item : list.Items) rows.push_back(item.Caption + "|" + item.Folder + "|" + ItemEntryName(item));
+    for (size_t row = 0; row < list.Count(); ++row) {
+        const TListItem item = list.Item(row);
+        rows.push_back(item.Caption + "|" + item.Folder + "|" + ItemEntryName(item));
+    }
     EXPECT_THAT(rows, ElementsAre("Top.txt||Top.txt", "x.y||\\x.y", "y.z||\\y.z"));
 }
 

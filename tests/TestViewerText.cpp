@@ -39,17 +39,10 @@ protected:
         FArchive.Open(FFolder / "a.umod");
         return FArchive;
     }
-    // The shown text, put together from pieces of `size` bytes.
-    static std::string Pieces(const TPreviewText& text, size_t size, std::vector<std::string>* pieces = nullptr) {
-        std::string shown;
-        for (size_t from = 0; from < text.ShownLength();) {
-            const size_t end = text.PieceEnd(from, size);
-            EXPECT_GT(end, from);
-            if (pieces) pieces->push_back(text.Bytes().substr(from, end - from));
-            shown += text.Utf8Piece(from, end);
-            from = end;
-        }
-        return shown;
+    static std::vector<std::string> Lines(const TPreviewText& text) {
+        std::vector<std::string> lines;
+        for (size_t line = 0; line < text.LineCount(); ++line) lines.push_back(text.Line(line));
+        return lines;
     }
     TTestFolder FFolder;
     TUMOD FArchive;
@@ -75,23 +68,47 @@ TEST_F(PreviewText, ShowsAllButTheLastLineEnd) {
     for (const auto& [bytes, shown] : cases) EXPECT_EQ(TPreviewText(bytes).ShownLength(), shown) << bytes;
 }
 
-TEST_F(PreviewText, PiecesNeverSplitALineEndOrACharacter) {
-    const TPreviewText crlf("ab\r\ncd\r\nef");
-    std::vector<std::string> pieces;
-    EXPECT_EQ(Pieces(crlf, 3, &pieces), "ab\r\ncd\r\nef");
-    EXPECT_THAT(pieces, ElementsAre("ab\r\n", "cd\r\n", "ef"));
+TEST_F(PreviewText, LinesEndAtCrLfOrCrLfAndShowAsUtf8) {
+    EXPECT_THAT(Lines(TPreviewText("ab\r\ncd\ref\ngh")), ElementsAre("ab", "cd", "ef", "gh"));
+    EXPECT_THAT(Lines(TPreviewText("a\r\n\r\n")), ElementsAre("a", ""));
+    EXPECT_THAT(Lines(TPreviewText("a\n\r")), ElementsAre("a", ""));
+    EXPECT_THAT(Lines(TPreviewText("")), ElementsAre(""));
+    EXPECT_EQ(TPreviewText("ab\r\nlongest\r\nc").LongestLine(), 7u);
 
     const TPreviewText utf8("\xC3\xA9\xE2\x82\xAC\xC3\xA9");  // é€é
     EXPECT_TRUE(utf8.IsUtf8());
-    pieces.clear();
-    EXPECT_EQ(Pieces(utf8, 1, &pieces), utf8.Bytes());
-    EXPECT_THAT(pieces, ElementsAre("\xC3\xA9", "\xE2\x82\xAC", "\xC3\xA9"));
-
-    // One byte that is not UTF-8 makes the whole text Windows-1252, also in
-    // pieces that would pass as UTF-8 on their own.
-    const TPreviewText ansi("\xC3\xA9 \x80");
+    EXPECT_THAT(Lines(utf8), ElementsAre(utf8.Bytes()));
+    // One byte that is not UTF-8 makes the whole text Windows-1252, also
+    // lines that would pass as UTF-8 on their own.
+    const TPreviewText ansi("\xC3\xA9\r\n\x80");
     EXPECT_FALSE(ansi.IsUtf8());
-    EXPECT_EQ(Pieces(ansi, 2), "\xC3\x83\xC2\xA9 \xE2\x82\xAC");
+    EXPECT_THAT(Lines(ansi), ElementsAre("\xC3\x83\xC2\xA9", "\xE2\x82\xAC"));
+
+    // Parts of a line count characters.
+    EXPECT_EQ(utf8.LinePart(0, 1, 1), "\xE2\x82\xAC");
+    EXPECT_EQ(utf8.LinePart(0, 2, 5), "\xC3\xA9");
+    EXPECT_EQ(utf8.LinePart(0, 3, 1), "");
+    EXPECT_EQ(ansi.LinePart(1, 0, 3), "\xE2\x82\xAC");
+}
+
+// Read a piece at a time, however small, a text gives the lines and the
+// encoding it gives read whole: a CR LF or a character cut between two
+// pieces stays whole, and a byte that is not UTF-8 late in the text still
+// makes all of it Windows-1252.
+TEST_F(PreviewText, ReadInPiecesOfAnySizeGivesTheLinesOfTheWholeText) {
+    const std::string texts[] = {"ab\r\ncd\r\nef", "a\r\n\r\n", "a\r", "\xC3\xA9\xE2\x82\xAC\r\n\xF0\x9F\x98\x80",
+                                 "\xC3\xA9\r\n\xC3\xA9 \x80", std::string("one\r\ntwo\0three", 13)};
+    for (const std::string& bytes : texts) {
+        Open(TUmodWriter().Add("T.txt", bytes));
+        const TPreviewText whole = TPreviewText::Read(FArchive, 0);
+        for (size_t piece : {1, 2, 3, 1000}) {
+            TPreviewText text = TPreviewText::Start(FArchive, 0);
+            while (text.ReadMore(piece)) {}
+            EXPECT_EQ(text.Bytes(), whole.Bytes());
+            EXPECT_EQ(Lines(text), Lines(whole)) << bytes << " in pieces of " << piece;
+            EXPECT_EQ(text.IsUtf8(), whole.IsUtf8()) << bytes << " in pieces of " << piece;
+        }
+    }
 }
 
 TEST_F(PreviewText, SavesTheBytesReadWithEveryLineEndedByCrLf) {

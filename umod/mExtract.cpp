@@ -2,17 +2,18 @@
 
 #include "platform/AtomicFile.h"
 #include "platform/Exception.h"
+#include "platform/FileInfo.h"
+#include "platform/FolderHandle.h"
 #include "platform/Paths.h"
 #include "platform/Streams.h"
 #include "platform/TextCodec.h"
 #include "umod/mEntryNames.h"
 #include "umod/mInstallLog.h"
+#include "umod/mTargetFolders.h"
 #include "umod/ut_umods.h"
 
 #include <algorithm>
-#include <sys/stat.h>
 #include <unordered_map>
-#include <unordered_set>
 
 const char* const LOG_FILE_NAME = "TarnwickLog.twlog";
 
@@ -36,11 +37,6 @@ void Append(std::vector<int>& to, const TIndex& index, const std::string& key) {
     if (found != index.end()) to.insert(to.end(), found->second.begin(), found->second.end());
 }
 
-bool FolderExists(const std::string& path) {
-    struct stat info {};
-    return !path.empty() && ::stat(ResolveCase(path).c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
-
 // Ends the progress display however the run ends.
 class TProgressScope {
 public:
@@ -62,21 +58,17 @@ int ProgressMaximum(const TExtractRequest& request, const std::vector<int>& entr
     return static_cast<int>(entries.size());
 }
 
-// Every folder the entries are written into, for the sweep of temporaries;
-// names that will be refused lead nowhere.
-std::unordered_set<std::string> TargetFolders(const TExtractRequest& request, const std::vector<int>& entries) {
-    std::unordered_set<std::string> folders{request.Destination};
+// A name that could lead out of the destination, or cut a path or a log
+// line short, ends the run before anything is written.
+void RefuseUnsafeNames(const TExtractRequest& request, const std::vector<int>& entries) {
     for (int index : entries) {
         const std::string& name = request.EntryNames[static_cast<size_t>(index)];
-        const std::string folder = EntryFolder(name);
-        if (!folder.empty() && !LeavesFolder(name) && !HasControlCharacters(name))
-            folders.insert(request.Destination + "\\" + folder);
+        if (IsRefusedEntryName(name)) RaiseRefusedEntry(name);
     }
-    return folders;
 }
 
-void SweepTargetFolders(const TExtractRequest& request, const std::vector<int>& entries, TPathResolver& resolver) {
-    for (const std::string& folder : TargetFolders(request, entries)) RemoveStaleTemporaries(resolver.Resolve(folder));
+std::string_view CaptionOf(std::string_view entryName) {
+    return entryName.substr(entryName.rfind('\\') + 1);
 }
 
 bool LiesInFile(const TUMODFileData& entry, int64_t fileSize) {
@@ -163,25 +155,38 @@ std::vector<int> EntriesToExtract(const TExtractRequest& request) {
     return entries;
 }
 
+// The destination is opened once, and every file is named relative to its
+// folder's handle; the archive is opened once and copied through one buffer.
 TExtractResult ExtractFiles(const TExtractRequest& request, const TUMOD& archive, TExtractProgress& progress) {
-    if (!FolderExists(request.Destination)) return erNoDestination;
+    TFolderHandle destination =
+        request.Destination.empty() ? TFolderHandle() : TFolderHandle::TryOpen(ResolveCase(request.Destination));
+    if (!destination.IsOpen()) return erNoDestination;
     const std::vector<int> entries = EntriesToExtract(request);
+    RefuseUnsafeNames(request, entries);
     if (!request.AllowOverlapping && !OverlappingEntries(archive, entries).empty()) return erOverlapping;
     const TProgressScope scope(progress);
 
+    std::vector<std::string_view> written;
+    written.reserve(entries.size());
+    for (int index : entries) written.push_back(request.EntryNames[static_cast<size_t>(index)]);
+    TTargetFolders targets(std::move(destination), std::move(written));
     TPathResolver resolver;
-    SweepTargetFolders(request, entries, resolver);
     const std::string logPath = resolver.Resolve(request.Destination + "\\" + LOG_FILE_NAME);
     std::vector<std::string> log;
 
     progress.SetMaximum(ProgressMaximum(request, entries));
-    // One run opens the archive once, not once per entry.
     TFileReader archiveFile = archive.OpenArchiveFile();
-    int position = 0;
-    for (int index : entries) {
+    TCopyBuffer buffer;
+    TAtomicFileWriter file;
+    for (size_t position = 0; position < entries.size(); ++position) {
+        const int index = entries[position];
         const std::string& name = request.EntryNames[static_cast<size_t>(index)];
-        progress.Step(++position, EntryCaption(name));
-        archive.ExtractFile(index, JoinEntryPath(request.Destination, name), resolver, archiveFile);
+        progress.Step(static_cast<int>(position + 1), CaptionOf(name));
+        const TTargetFolders::TTarget target = targets.Resolve(position);
+        file.Start(target.Folder, target.Name,
+                   target.Exists ? TAtomicFileWriter::TTarget::Exists : TAtomicFileWriter::TTarget::Unknown);
+        archive.ExtractToStream(index, file, archiveFile, buffer);
+        file.Commit();
         progress.Written(name);
         if (request.LogFile)
             log.push_back(InstallLogLine(request.ArchiveFileName, name, request.Destination));

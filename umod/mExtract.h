@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 class TUMOD;
@@ -39,7 +40,7 @@ public:
     virtual ~TExtractProgress() = default;
     virtual void Begin() = 0;
     virtual void SetMaximum(int maximum) = 0;
-    virtual void Step(int position, const std::string& fileName) = 0;
+    virtual void Step(int position, std::string_view fileName) = 0;
     virtual void Written(const std::string& entryName) { (void)entryName; }
     virtual void End() = 0;
 };
@@ -50,8 +51,10 @@ enum TExtractResult { erDone, erNoDestination, erOverlapping };
 // archive's folders, and appends them to the deinstallation log when asked.
 // An entry that fails ends the run; the log is then not written. Entries
 // whose data overlap could write far more than the archive holds, so a run
-// that would write such entries writes nothing unless the request allows it.
-// Stale temporaries of killed runs are removed from the folders written to.
+// that would write such entries writes nothing unless the request allows it,
+// and a run with a name that could lead out of the destination is refused
+// before anything is written. Stale temporaries of killed runs are removed
+// from the folders written to.
 TExtractResult ExtractFiles(const TExtractRequest& request, const TUMOD& archive, TExtractProgress& progress);
 
 // An entry whose data begin inside the data of another that lies before it

@@ -2,14 +2,15 @@
 
 #include "platform/AtomicFile.h"
 #include "platform/Exception.h"
+#include "platform/FileInfo.h"
+#include "platform/FileSystemPath.h"
 #include "platform/Paths.h"
 #include "platform/TempFolder.h"
 #include "platform/TextCodec.h"
 
 #include <algorithm>
 #include <cstring>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <filesystem>
 
 namespace {
 
@@ -17,8 +18,6 @@ constexpr int64_t kTrailerSize = 20;
 // The smallest directory record: a one-byte name length, no name, and the
 // three 32-bit fields.
 constexpr int64_t kSmallestRecord = 13;
-// Extraction copies through one buffer of this size.
-constexpr size_t kCopyBufferSize = 0xF000;
 constexpr uint32_t kSmallEntrySize = 16 * 1024;
 
 const char* const kManifestInt = "System\\Manifest.int";
@@ -100,11 +99,6 @@ private:
     size_t FLength = 0;
     size_t FPosition = 0;
 };
-
-bool FileExists(const std::string& nativePath) {
-    struct stat info {};
-    return ::stat(nativePath.c_str(), &info) == 0 && S_ISREG(info.st_mode);
-}
 
 }  // namespace
 
@@ -202,10 +196,11 @@ TFileReader TUMOD::OpenArchiveFile() const {
 
 void TUMOD::ExtractToStream(int index, TOutputStream& stream) const {
     TFileReader file = OpenArchiveFile();
-    CopyEntry(index, file, stream);
+    TCopyBuffer buffer;
+    ExtractToStream(index, stream, file, buffer);
 }
 
-void TUMOD::CopyEntry(int index, TFileReader& file, TOutputStream& stream) const {
+void TUMOD::ExtractToStream(int index, TOutputStream& stream, TFileReader& file, TCopyBuffer& buffer) const {
     const TUMODFileData& entry = FFiles[index];
     if (entry.Size == 0) return;
     try {
@@ -216,16 +211,15 @@ void TUMOD::CopyEntry(int index, TFileReader& file, TOutputStream& stream) const
         // many small entries lying one after another reads the archive in
         // large blocks, not with one call per entry.
         const bool small = entry.Size <= kSmallEntrySize;
-        std::vector<char> buffer(std::min<size_t>(kCopyBufferSize, entry.Size));
         uint32_t remaining = entry.Size;
         while (remaining > 0) {
-            size_t got = std::min<size_t>(remaining, buffer.size());
+            size_t got = std::min<size_t>(remaining, TCopyBuffer::kSize);
             if (small)
-                file.Read(buffer.data(), got);
+                file.Read(buffer.Data(), got);
             else
-                got = file.ReadDirect(buffer.data(), got);
+                got = file.ReadDirect(buffer.Data(), got);
             if (got == 0) throw Exception("Read beyond end of file");
-            stream.Write(buffer.data(), got);
+            stream.Write(buffer.Data(), got);
             remaining -= static_cast<uint32_t>(got);
         }
     } catch (const std::exception& error) {
@@ -238,19 +232,8 @@ void TUMOD::ExtractToStreamByName(std::string_view name, TOutputStream& stream) 
     if (index >= 0) ExtractToStream(index, stream);
 }
 
+// The target is created first, then the archive opened for this entry.
 void TUMOD::ExtractFile(int index, const std::string& target) const {
-    TPathResolver resolver;
-    WriteEntryFile(index, target, resolver, nullptr);
-}
-
-void TUMOD::ExtractFile(int index, const std::string& target, TPathResolver& resolver,
-                        TFileReader& archiveFile) const {
-    WriteEntryFile(index, target, resolver, &archiveFile);
-}
-
-// The target is created first; without an open archive file, the archive is
-// opened for this entry alone.
-void TUMOD::WriteEntryFile(int index, const std::string& target, TPathResolver& resolver, TFileReader* file) const {
     std::string path = target;
     if (EndsWithSeparator(target)) {
         const std::string stored(FFiles[index].FileName);
@@ -258,18 +241,11 @@ void TUMOD::WriteEntryFile(int index, const std::string& target, TPathResolver& 
         if (LeavesFolder(fileName) || HasControlCharacters(stored)) RaiseRefusedEntry(stored);
         path += fileName;
     }
+    TPathResolver resolver;
     const std::string folder = resolver.ForceDirectories(FolderPart(path));
-    const std::string native = resolver.ResolveIn(folder, NamePart(path));
-
-    TAtomicFileWriter output(native);
-    if (file) {
-        CopyEntry(index, *file, output);
-    } else {
-        TFileReader own = OpenArchiveFile();
-        CopyEntry(index, own, output);
-    }
+    TAtomicFileWriter output(resolver.ResolveIn(folder, NamePart(path)));
+    ExtractToStream(index, output);
     output.Commit();
-    resolver.Remember(native);
 }
 
 void TUMOD::ExtractFileByName(std::string_view name, const std::string& target) const {
@@ -309,10 +285,11 @@ std::string TUMOD::GetLogo() const {
     if (fileName.empty()) return {};
     CreateTempFolder();
     const std::string target = JoinEntryPath(TempFolder(), fileName);
-    ::unlink(ResolveCase(target).c_str());
+    std::error_code ignored;
+    std::filesystem::remove(FileSystemPath(ResolveCase(target)), ignored);
     ExtractFileByName(logoName, TempFolder() + "\\");
     const std::string logoFile = ResolveCase(target);
-    return FileExists(logoFile) ? logoFile : std::string();
+    return FileStatusOf(logoFile).Kind == TFileStatus::TKind::Regular ? logoFile : std::string();
 }
 
 std::string TUMOD::GetTempDir() const {

@@ -8,8 +8,6 @@
 #include <string_view>
 #include <vector>
 
-class TPathResolver;
-
 constexpr uint32_t UMOD_MAGIC = 0x9FE3C5A3;
 constexpr uint32_t UMOD_VERSION = 1;
 
@@ -37,6 +35,22 @@ enum TManifestField { mfLocalProduct, mfProductURL, mfDeveloper, mfDeveloperURL,
 // The file name part of an entry name: what follows its last backslash or colon.
 std::string EntryFileName(std::string_view entryName);
 
+// The buffer an extraction copies through: one for a run over many entries,
+// made once and never cleared, as every copy fills what it writes. It starts
+// on a page, as the system copies whole pages fastest.
+class TCopyBuffer {
+public:
+    static constexpr size_t kSize = 0xF000;
+    char* Data() { return FBytes.get(); }
+
+private:
+    struct TPageFree {
+        void operator()(char* bytes) const { ::operator delete[](bytes, std::align_val_t(kPage)); }
+    };
+    static constexpr size_t kPage = 4096;
+    std::unique_ptr<char[], TPageFree> FBytes{static_cast<char*>(::operator new[](kSize, std::align_val_t(kPage)))};
+};
+
 // One opened UMOD archive. It keeps no file open between calls: every
 // extraction opens the archive again by its path.
 class TUMOD {
@@ -53,16 +67,18 @@ public:
     // Writes an entry to a file, replacing an existing one only once the whole
     // entry was copied. A target ending with a backslash gets the entry's own
     // file name. Missing folders are created, and existing ones are found in
-    // any letter case; a resolver shared across calls remembers its listings.
+    // any letter case.
     void ExtractFile(int index, const std::string& target) const;
-    // For a run over many entries: a resolver that remembers its folder
-    // listings, and the archive opened once for the whole run.
-    void ExtractFile(int index, const std::string& target, TPathResolver& resolver, TFileReader& archiveFile) const;
     // The archive file, opened for reading, for runs over many entries.
     TFileReader OpenArchiveFile() const;
     void ExtractFileByName(std::string_view name, const std::string& target) const;
     void ExtractToStream(int index, TOutputStream& stream) const;
+    // For a run over many entries: the archive opened once for the run, and
+    // one buffer.
+    void ExtractToStream(int index, TOutputStream& stream, TFileReader& archiveFile, TCopyBuffer& buffer) const;
     void ExtractToStreamByName(std::string_view name, TOutputStream& stream) const;
+    // The first entry whose stored name is `name` exactly; -1 for none.
+    int FindEntry(std::string_view name) const;
 
     // The entry's text split into lines; empty on any failure.
     std::vector<std::string> GetTextLines(const std::string& name) const;
@@ -76,9 +92,6 @@ public:
 
 private:
     void ReadDirectory(TFileReader& file);
-    void CopyEntry(int index, TFileReader& file, TOutputStream& stream) const;
-    void WriteEntryFile(int index, const std::string& target, TPathResolver& resolver, TFileReader* file) const;
-    int FindEntry(std::string_view name) const;
 
     std::string FPath;
     TUMODTrailer FTrailer;

@@ -3,8 +3,7 @@
 #include "app/mDialogs.h"
 #include "app/mErrors.h"
 #include "app/mLanguage.h"
-#include "controls/IniHighlighter.h"
-#include "controls/LineNumberEdit.h"
+#include "controls/TextView.h"
 
 #include <QCheckBox>
 #include <QElapsedTimer>
@@ -12,17 +11,17 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QShowEvent>
-#include <QTextCursor>
 #include <QTimer>
 #include <QVBoxLayout>
-#include <algorithm>
-#include <climits>
 
 namespace {
 
-// Each turn of the event loop adds pieces of this size for at most this long.
-constexpr size_t kPieceBytes = 0x10000;
-constexpr qint64 kTurnMilliseconds = 40;
+// Each turn of the event loop reads pieces of this size for at most this
+// long, so that the window answers within a few of its frames even on a
+// busy machine.
+constexpr size_t kPieceBytes = 256 << 10;
+constexpr qint64 kTurnMilliseconds = 15;
+constexpr int kWrapNoteKey = 100;
 
 QWidget* Bar(QWidget* parent, int height) {
     auto* bar = new QWidget(parent);
@@ -32,8 +31,24 @@ QWidget* Bar(QWidget* parent, int height) {
 
 }  // namespace
 
+// The editor reads the lines from the text itself.
+class TfrmPreview::TLines : public TTextLines {
+public:
+    explicit TLines(const TPreviewText& text) : FText(text) {}
+    size_t LineCount() const override { return FText.LineCount(); }
+    std::string Line(size_t line) const override { return FText.Line(line); }
+    size_t LineBytes(size_t line) const override { return FText.LineBytes(line).size(); }
+    std::string LinePart(size_t line, size_t from, size_t count) const override {
+        return FText.LinePart(line, from, count);
+    }
+    size_t LongestLine() const override { return FText.LongestLine(); }
+
+private:
+    const TPreviewText& FText;
+};
+
 TfrmPreview::TfrmPreview(TPreviewSource source, QWidget* parent)
-    : QDialog(parent), FSource(std::move(source)), FLoader(new QTimer(this)) {
+    : QDialog(parent), FSource(std::move(source)), FLines(std::make_unique<TLines>(FText)), FLoader(new QTimer(this)) {
     setObjectName("frmPreview");
     setFont(TahomaFont(11));
     resize(692, 528);
@@ -55,14 +70,11 @@ TfrmPreview::TfrmPreview(TPreviewSource source, QWidget* parent)
     top->addWidget(cxBvLabel1, 1);
     layout->addWidget(Panel2);
 
-    SynMemo1 = new TLineNumberEdit(this);
+    SynMemo1 = new TTextView(this);
     SynMemo1->setObjectName("SynMemo1");
-    SynMemo1->setReadOnly(true);
     SynMemo1->setFont(CourierNewFont(10));
     SynMemo1->SetGutterFont(CourierNewFont(8));
-    SynMemo1->setLineWrapMode(QPlainTextEdit::NoWrap);
-    SynMemo1->document()->setUndoRedoEnabled(false);
-    SynMemo1->SetHighlighter(new TIniHighlighter);
+    SynMemo1->SetLines(FLines.get());
     auto* memoFrame = new QVBoxLayout;
     memoFrame->setContentsMargins(4, 4, 4, 0);
     memoFrame->addWidget(SynMemo1);
@@ -72,22 +84,28 @@ TfrmPreview::TfrmPreview(TPreviewSource source, QWidget* parent)
     auto* bottom = new QHBoxLayout(Panel3);
     bottom->setContentsMargins(8, 6, 8, 6);
     CheckBox1 = new QCheckBox(Panel3);
+    lblWrapNote = new QLabel(Panel3);
+    lblWrapNote->setTextFormat(Qt::PlainText);
+    lblWrapNote->hide();
     Button1 = new QPushButton("Save", Panel3);
     Button2 = new QPushButton("Close", Panel3);
     for (QPushButton* button : {Button1, Button2}) button->setFixedSize(75, 25);
     bottom->addWidget(CheckBox1);
-    bottom->addStretch(1);
+    bottom->addWidget(lblWrapNote, 1);
     bottom->addWidget(Button1);
     bottom->addWidget(Button2);
     layout->addWidget(Panel3);
 
     connect(CheckBox1, &QCheckBox::toggled, this, [this](bool wrap) {
-        SynMemo1->setLineWrapMode(wrap ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
+        SynMemo1->SetWordWrap(wrap);
+        ShowWrapNote();
     });
     connect(Button1, &QPushButton::clicked, this, [this] { Guarded([this] { Button1Click(); }); });
     connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
     connect(FLoader, &QTimer::timeout, this, &TfrmPreview::LoadPieces);
 }
+
+TfrmPreview::~TfrmPreview() = default;
 
 void TfrmPreview::TakePictures(const TResourceLibrary& library) {
     Image1->setPixmap(LimeTransparent(library.Bitmap("IMG_PREVIEW")));
@@ -114,43 +132,47 @@ void TfrmPreview::showEvent(QShowEvent* event) {
 // A closed preview lets its text go.
 void TfrmPreview::hideEvent(QHideEvent* event) {
     QDialog::hideEvent(event);
-    if (event->spontaneous()) return;
+    if (!event->spontaneous()) Clear();
+}
+
+void TfrmPreview::Clear() {
     FLoader->stop();
-    SynMemo1->clear();
     FText = TPreviewText();
+    SynMemo1->SetLines(FLines.get());
+    ShowWrapNote();
 }
 
 // An entry that cannot be read, or a row that names none, shows no text.
 void TfrmPreview::FormShow() {
-    FLoader->stop();
-    SynMemo1->clear();
-    FText = TPreviewText();
-    FLoaded = 0;
+    Clear();
     const TPreviewSubject subject = FSource();
     FHeading = subject.HasRow ? subject.Name : std::string();
     cxBvLabel1->setText(Shown(FHeading));
     if (subject.HasRow && subject.Archive && subject.EntryNames) {
         const int index = FindPreviewEntry(*subject.EntryNames, PreviewArchivePath(subject.Name, subject.Folder));
-        if (index >= 0) FText = TPreviewText::Read(*subject.Archive, index);
+        if (index >= 0) FText = TPreviewText::Start(*subject.Archive, index);
     }
-    SynMemo1->ReserveLines(static_cast<int>(std::min<size_t>(FText.LineCount(), INT_MAX)));
+    SynMemo1->SetLines(FLines.get());
     LoadPieces();
-    if (FLoaded < FText.ShownLength()) FLoader->start(0);
+    if (FText.Reading()) FLoader->start(0);
 }
 
+// A text found not to be UTF-8 after all is shown anew.
 void TfrmPreview::LoadPieces() {
     QElapsedTimer turn;
     turn.start();
-    QTextCursor cursor(SynMemo1->document());
-    cursor.movePosition(QTextCursor::End);
-    cursor.beginEditBlock();
-    while (FLoaded < FText.ShownLength() && turn.elapsed() < kTurnMilliseconds) {
-        const size_t end = FText.PieceEnd(FLoaded, kPieceBytes);
-        cursor.insertText(QString::fromStdString(FText.Utf8Piece(FLoaded, end)));
-        FLoaded = end;
-    }
-    cursor.endEditBlock();
-    if (FLoaded >= FText.ShownLength()) FLoader->stop();
+    const bool wasUtf8 = FText.IsUtf8();
+    while (FText.ReadMore(kPieceBytes) && turn.elapsed() < kTurnMilliseconds) {}
+    if (FText.IsUtf8() != wasUtf8) SynMemo1->LinesChanged();
+    SynMemo1->LinesAdded();
+    ShowWrapNote();
+    if (!FText.Reading()) FLoader->stop();
+}
+
+void TfrmPreview::ShowWrapNote() {
+    const bool refused = SynMemo1->WrapRefused();
+    if (refused && lblWrapNote->isHidden()) lblWrapNote->setText(Shown(LanguageText(kWrapNoteKey)));
+    lblWrapNote->setVisible(refused);
 }
 
 // The picker opens where the last save went.

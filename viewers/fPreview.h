@@ -6,6 +6,7 @@
 
 #include <QDialog>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,7 +15,7 @@ class QCheckBox;
 class QLabel;
 class QPushButton;
 class QTimer;
-class TLineNumberEdit;
+class TTextView;
 class TUMOD;
 
 // What the preview shows: the file list's first selected row, and the
@@ -35,22 +36,25 @@ class TfrmPreview : public QDialog, public TLanguageWindow, public TPictureWindo
 public:
     // `source` gives the row to show each time the window opens.
     explicit TfrmPreview(TPreviewSource source, QWidget* parent = nullptr);
+    ~TfrmPreview() override;
 
     void TakePictures(const TResourceLibrary& library) override;
 
     const char* LanguageSection() const override { return "frmPreview"; }
     TLanguageTargets LanguageTargets() override;
 
-    // A large text goes into the editor a piece at a time, between events,
-    // so that the window answers meanwhile; true until the last piece is in.
+    // A large text is read a piece at a time, between events, so that the
+    // window shows what is in and answers meanwhile; true until the last
+    // piece is in.
     bool Loading() const;
     // Saves the text shown into `folder` under the heading's name.
     void SaveTo(const std::string& folder);
 
     QLabel* Image1;
     QLabel* cxBvLabel1;
-    TLineNumberEdit* SynMemo1;
+    TTextView* SynMemo1;
     QCheckBox* CheckBox1;
+    QLabel* lblWrapNote;  // why a text is shown unwrapped
     QPushButton* Button1;
     QPushButton* Button2;
 
@@ -59,14 +63,18 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
+    class TLines;
+
     void FormShow();
+    void Clear();
     void LoadPieces();
+    void ShowWrapNote();
     void Button1Click();
 
     TPreviewSource FSource;
     TPreviewText FText;
+    std::unique_ptr<TLines> FLines;
     std::string FHeading;
-    size_t FLoaded = 0;
     QTimer* FLoader;
     QString FSaveFolder;
 };

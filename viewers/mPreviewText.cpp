@@ -2,36 +2,17 @@
 
 #include "browser/mTree.h"
 #include "platform/AtomicFile.h"
+#include "platform/Exception.h"
 #include "platform/Paths.h"
 #include "platform/TextCodec.h"
 #include "umod/ut_umods.h"
 
 #include <algorithm>
 #include <cstring>
-#include <sys/stat.h>
 
 namespace {
 
 constexpr size_t kSaveBuffer = 0x10000;
-
-// Keeps the bytes written to it up to the first NUL and drops the rest.
-class TTextUntilNul : public TOutputStream {
-public:
-    explicit TTextUntilNul(std::string& text) : FText(text) {}
-    void Write(const void* buffer, size_t count) override {
-        if (FEnded) return;
-        const auto* bytes = static_cast<const char*>(buffer);
-        if (const void* nul = std::memchr(bytes, '\0', count)) {
-            count = static_cast<size_t>(static_cast<const char*>(nul) - bytes);
-            FEnded = true;
-        }
-        FText.append(bytes, count);
-    }
-
-private:
-    std::string& FText;
-    bool FEnded = false;
-};
 
 bool IsLineEnd(char c) {
     return c == '\r' || c == '\n';
@@ -41,17 +22,15 @@ bool IsUtf8Continuation(char c) {
     return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
 }
 
-size_t WithoutLastLineEnd(const std::string& text) {
-    const size_t length = text.size();
-    if (length >= 2 && text.compare(length - 2, 2, "\r\n") == 0) return length - 2;
-    if (length >= 1 && IsLineEnd(text.back())) return length - 1;
-    return length;
-}
-
-// The size of the archive file, which no entry's data can exceed.
-uint64_t ArchiveFileSize(const TUMOD& archive) {
-    struct stat info {};
-    return ::stat(ToNativePath(archive.Path()).c_str(), &info) == 0 ? static_cast<uint64_t>(info.st_size) : 0;
+// Where the last complete UTF-8 sequence of the bytes ends: a sequence cut
+// at the end waits for the next piece.
+size_t CompleteSequencesEnd(std::string_view bytes) {
+    size_t start = bytes.size();
+    while (start > 0 && bytes.size() - start < 4 && IsUtf8Continuation(bytes[start - 1])) --start;
+    if (start == 0) return bytes.size();
+    const auto lead = static_cast<unsigned char>(bytes[start - 1]);
+    const size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+    return start - 1 + length > bytes.size() ? start - 1 : bytes.size();
 }
 
 }  // namespace
@@ -68,44 +47,142 @@ int FindPreviewEntry(const std::vector<std::string_view>& entryNames, const std:
     return -1;
 }
 
-TPreviewText::TPreviewText(std::string bytes)
-    : FBytes(std::move(bytes)), FUtf8(IsValidUtf8(FBytes)), FShownLength(WithoutLastLineEnd(FBytes)) {}
+TPreviewText::TPreviewText(std::string bytes) : FBytes(std::move(bytes)) {
+    FBytes.resize(std::min(FBytes.size(), FBytes.find('\0')));
+    Finish();
+}
 
-// The entry is found by its stored name, as every by-name read of the
-// archive finds it; a failure on the way leaves the text empty.
-TPreviewText TPreviewText::Read(const TUMOD& archive, int index) {
-    std::string bytes;
+// The archive stays open while the text is read. The text's memory is
+// taken once, at the size of the entry.
+TPreviewText TPreviewText::Start(const TUMOD& archive, int index) {
+    TPreviewText text;
+    const TUMODFileData& entry = archive.GetFileData(archive.FindEntry(archive.GetFileName(index)));
     try {
-        bytes.reserve(static_cast<size_t>(std::min<uint64_t>(archive.GetFileSize(index), ArchiveFileSize(archive))));
-        TTextUntilNul sink(bytes);
-        archive.ExtractToStreamByName(archive.GetFileName(index), sink);
+        text.FReader = std::make_unique<TFileReader>(ToNativePath(archive.Path()));
+        if (entry.Offset < 0 || entry.Offset + static_cast<int64_t>(entry.Size) > text.FReader->Size())
+            throw Exception("The entry's data lie outside the archive");
+        text.FReader->Seek(entry.Offset);
+        text.FLeft = entry.Size;
+        text.FBytes.reserve(entry.Size);
     } catch (const std::exception&) {
-        bytes = std::string();
+        text.FReader.reset();
     }
-    return TPreviewText(std::move(bytes));
+    if (text.FLeft == 0) text.Finish();
+    return text;
 }
 
+TPreviewText TPreviewText::Read(const TUMOD& archive, int index) {
+    TPreviewText text = Start(archive, index);
+    while (text.ReadMore(SIZE_MAX)) {}
+    return text;
+}
+
+bool TPreviewText::ReadMore(size_t count) {
+    if (!FReader) return false;
+    const size_t from = FBytes.size();
+    try {
+        FBytes.resize(from + std::min<size_t>(count, FLeft));
+        const size_t got = FReader->ReadDirect(FBytes.data() + from, FBytes.size() - from);
+        if (got == 0) throw Exception("Read beyond end of file");
+        FBytes.resize(from + got);
+        FLeft -= static_cast<uint32_t>(got);
+    } catch (const std::exception&) {
+        *this = TPreviewText();
+        return false;
+    }
+    Take(from);
+    return FReader != nullptr;
+}
+
+// The text ends at its first NUL.
+void TPreviewText::Take(size_t from) {
+    const void* nul = std::memchr(FBytes.data() + from, '\0', FBytes.size() - from);
+    if (nul) FBytes.resize(static_cast<size_t>(static_cast<const char*>(nul) - FBytes.data()));
+    if (nul || FLeft == 0) {
+        Finish();
+        return;
+    }
+    FindLines();
+    JudgeEncoding(false);
+}
+
+void TPreviewText::Finish() {
+    FReader.reset();
+    FLeft = 0;
+    FindLines();
+    JudgeEncoding(true);
+}
+
+// A CR at the end of what is in waits for the next piece, which may begin
+// with its LF.
+void TPreviewText::FindLines() {
+    const size_t size = FBytes.size();
+    size_t i = FScanned;
+    for (; i < size; ++i) {
+        const char c = FBytes[i];
+        if (!IsLineEnd(c)) continue;
+        if (c == '\r' && i + 1 == size && FReader) break;
+        const size_t next = c == '\r' && i + 1 < size && FBytes[i + 1] == '\n' ? i + 2 : i + 1;
+        FLongestLine = std::max<size_t>(FLongestLine, i - FLineStarts.back());
+        FLineStarts.push_back(static_cast<uint32_t>(next));
+        i = next - 1;
+    }
+    FScanned = i;
+    if (!FReader) FLongestLine = std::max(FLongestLine, ShownLength() - FLineStarts[LineCount() - 1]);
+}
+
+// Judged piece by piece, each ending with a whole character; one byte that
+// is not UTF-8 makes the whole text Windows-1252.
+void TPreviewText::JudgeEncoding(bool ended) {
+    if (!FUtf8) return;
+    const std::string_view rest = std::string_view(FBytes).substr(FJudged);
+    const size_t end = ended ? rest.size() : CompleteSequencesEnd(rest);
+    FUtf8 = IsValidUtf8(rest.substr(0, end));
+    FJudged += end;
+}
+
+size_t TPreviewText::ShownLength() const {
+    const size_t length = FBytes.size();
+    if (length >= 2 && FBytes.compare(length - 2, 2, "\r\n") == 0) return length - 2;
+    if (length >= 1 && IsLineEnd(FBytes.back())) return length - 1;
+    return length;
+}
+
+// A line start at the very end belongs to the last line's end.
 size_t TPreviewText::LineCount() const {
-    size_t lines = 1;
-    for (size_t i = 0; i < FShownLength; ++i) {
-        if (!IsLineEnd(FBytes[i])) continue;
-        ++lines;
-        if (FBytes[i] == '\r' && i + 1 < FShownLength && FBytes[i + 1] == '\n') ++i;
+    const size_t starts = FLineStarts.size();
+    return starts > 1 && FLineStarts.back() >= FBytes.size() ? starts - 1 : starts;
+}
+
+std::string_view TPreviewText::LineBytes(size_t line) const {
+    const size_t start = FLineStarts[line];
+    size_t end = ShownLength();
+    if (line + 1 < FLineStarts.size() && FLineStarts[line + 1] < FBytes.size()) {
+        end = FLineStarts[line + 1] - 1;
+        if (end > start && FBytes[end] == '\n' && FBytes[end - 1] == '\r') --end;
     }
-    return lines;
+    return std::string_view(FBytes).substr(start, std::max(end, start) - start);
 }
 
-size_t TPreviewText::PieceEnd(size_t from, size_t size) const {
-    size_t end = std::min(FShownLength, from + std::max<size_t>(size, 1));
-    if (end == FShownLength) return end;
-    if (FBytes[end - 1] == '\r' && FBytes[end] == '\n') ++end;
-    while (FUtf8 && end < FShownLength && IsUtf8Continuation(FBytes[end])) ++end;
-    return end;
+std::string TPreviewText::Line(size_t line) const {
+    const std::string_view bytes = LineBytes(line);
+    return FUtf8 ? std::string(bytes) : Cp1252ToUtf8(bytes);
 }
 
-std::string TPreviewText::Utf8Piece(size_t from, size_t to) const {
-    const std::string piece = FBytes.substr(from, to - from);
-    return FUtf8 ? piece : Cp1252ToUtf8(piece);
+// A character of UTF-8 text is a byte that no byte before it continues.
+std::string TPreviewText::LinePart(size_t line, size_t from, size_t count) const {
+    std::string_view bytes = LineBytes(line);
+    if (!FUtf8) return Cp1252ToUtf8(bytes.substr(std::min(from, bytes.size()), count));
+    const auto skip = [&](size_t characters) {
+        size_t at = 0;
+        for (; at < bytes.size() && characters > 0; --characters) {
+            ++at;
+            while (at < bytes.size() && IsUtf8Continuation(bytes[at])) ++at;
+        }
+        return at;
+    };
+    bytes.remove_prefix(skip(from));
+    return std::string(bytes.substr(0, skip(count)));
 }
 
 void TPreviewText::Save(const std::string& folder, const std::string& fileName) const {

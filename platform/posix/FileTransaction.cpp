@@ -65,7 +65,9 @@ int OpenExisting(const std::string& journal, TJournalState& state) {
 // hard links it is created under its name and locked at once. EAGAIN when
 // another run's sweep of stale temporaries took the temporary first.
 int CreateLocked(const std::string& journal, TJournalState& state) {
-    const std::string temporary = TemporaryName(FolderOf(journal) + "/", CurrentProcessId());
+    char name[kTemporaryNameSize];
+    MakeTemporaryName(name, CurrentProcessId());
+    const std::string temporary = FolderOf(journal) + "/" + name;
     const int handle = ::open(temporary.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (handle < 0) return Fail(handle, state, TJournalState::Failed);
     if (!LockedNow(handle)) {

@@ -43,7 +43,7 @@ size_t NativeRootLength(const std::string& nativePath) {
 
 // Any byte string is a plain name here; what leads out of the folder is
 // refused for every system alike.
-bool SystemAltersComponent(const std::string&) {
+bool SystemAltersComponent(std::string_view) {
     return false;
 }
 

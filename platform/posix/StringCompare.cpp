@@ -95,7 +95,7 @@ struct TSortElement {
 // code page letters as their base letters.
 class TSortElements {
 public:
-    explicit TSortElements(const std::string& text) : FText(text) {}
+    explicit TSortElements(std::string_view text) : FText(text) {}
 
     bool Next(TSortElement& element) {
         if (*FExpansion) {
@@ -142,7 +142,7 @@ private:
 
     enum TEncoding : uint8_t { kUnchecked, kUtf8, kCodePage };
 
-    const std::string& FText;
+    std::string_view FText;
     TEncoding FEncoding = kUnchecked;
     size_t FPosition = 0;
     const char* FExpansion = "";
@@ -150,7 +150,7 @@ private:
 
 // Rules 1 to 4 in one pass: the first primary difference decides at once,
 // the first accent and case differences only when the primaries all tie.
-int CompareSortElements(const std::string& a, const std::string& b) {
+int CompareSortElements(std::string_view a, std::string_view b) {
     TSortElements readerA(a), readerB(b);
     int byAccent = 0, byCase = 0;
     TSortElement x{}, y{};
@@ -165,9 +165,32 @@ int CompareSortElements(const std::string& a, const std::string& b) {
     }
 }
 
+// The primary weights, each as one byte in their order: fewer than 256
+// weights occur.
+uint8_t PrimaryCode(int primary) {
+    static const std::array<uint8_t, 0x500> codes = [] {
+        std::array<bool, 0x500> occurs{};
+        for (int c = 0; c < 256; ++c) occurs[static_cast<size_t>(Weight(static_cast<char>(c)))] = true;
+        std::array<uint8_t, 0x500> table{};
+        uint8_t next = 1;
+        for (size_t weight = 0; weight < occurs.size(); ++weight)
+            if (occurs[weight]) table[weight] = next++;
+        return table;
+    }();
+    return codes[static_cast<size_t>(primary)];
+}
+
 }  // namespace
 
-int lstrcmpA(const std::string& a, const std::string& b) {
+std::string SortKey(std::string_view text) {
+    TSortElements reader(text);
+    TSortElement element{};
+    std::string key;
+    while (reader.Next(element)) key += static_cast<char>(PrimaryCode(element.Primary));
+    return key;
+}
+
+int lstrcmpA(std::string_view a, std::string_view b) {
     if (const int bySortElements = CompareSortElements(a, b)) return bySortElements;
     if (a.size() != b.size()) return Sign(static_cast<int>(a.size()) - static_cast<int>(b.size()));
     return Sign(a.compare(b));

@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <utility>
-#include <vector>
 
 namespace {
 
@@ -19,43 +18,34 @@ const int kNoHandle = ::HandleToLong(INVALID_HANDLE_VALUE);
 constexpr DWORD kKeptAttributes =
     FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
 
-std::string FolderOf(const std::string& path) {
-    const size_t slash = path.find_last_of("/\\");
-    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
-
 HANDLE AsHandle(int handle) {
     return ::LongToHandle(handle);
 }
 
 }  // namespace
 
-// The temporary is shared for reading only: while its writer lives, nobody
-// can delete or rename it, which is how RemoveStaleTemporaries tells the
-// leftovers of a killed process from the temporaries of a running one.
-TAtomicFileWriter::TAtomicFileWriter(std::string target, TDurability durability)
-    : FTarget(std::move(target)), FFolder(FolderOf(FTarget)), FDurability(durability) {
+// Every temporary is named: Windows has no anonymous files.
+void TAtomicFileWriter::Open() {
     OpenNamed();
 }
 
-TAtomicFileWriter::~TAtomicFileWriter() {
-    Discard();
-}
-
-void TAtomicFileWriter::OpenAnonymous() {}
-
+// The temporary is shared for reading only: while its writer lives, nobody
+// can delete or rename it, which is how RemoveStaleTemporaries tells the
+// leftovers of a killed process from the temporaries of a running one.
 void TAtomicFileWriter::OpenNamed() {
     for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
-        const std::string name = TemporaryName(FFolder, ::GetCurrentProcessId());
-        const HANDLE file = ::CreateFileW(Wide(name).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
-                                          FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (file == INVALID_HANDLE_VALUE && ::GetLastError() == ERROR_FILE_EXISTS) continue;
-        if (file == INVALID_HANDLE_VALUE) RaiseFileError("Cannot create file", FTarget, LastErrno());
-        FHandle = ::HandleToLong(file);
-        FTemporary = name;
-        return;
+        MakeTemporaryName(FTemporary, ::GetCurrentProcessId());
+        const HANDLE file = ::CreateFileW(Wide(FFolder->PathOf(FTemporary)).c_str(), GENERIC_WRITE, FILE_SHARE_READ,
+                                          nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (file != INVALID_HANDLE_VALUE) {
+            FHandle = ::HandleToLong(file);
+            return;
+        }
+        const DWORD error = ::GetLastError();
+        FTemporary[0] = '\0';
+        if (error != ERROR_FILE_EXISTS) RaiseFileError("Cannot create file", TargetPath(), ErrnoOf(error));
     }
-    RaiseFileError("Cannot create file", FTarget, EEXIST);
+    RaiseFileError("Cannot create file", TargetPath(), EEXIST);
 }
 
 void TAtomicFileWriter::Write(const void* buffer, size_t count) {
@@ -64,7 +54,7 @@ void TAtomicFileWriter::Write(const void* buffer, size_t count) {
         const DWORD chunk = static_cast<DWORD>(std::min<size_t>(count, 1u << 30));
         DWORD written = 0;
         if (!::WriteFile(AsHandle(FHandle), bytes, chunk, &written, nullptr))
-            RaiseFileError("Cannot write file", FTarget, LastErrno());
+            RaiseFileError("Cannot write file", TargetPath(), LastErrno());
         bytes += written;
         count -= written;
     }
@@ -76,7 +66,7 @@ void TAtomicFileWriter::Overwrite(uint64_t offset, const void* buffer, size_t co
     const HANDLE file = AsHandle(FHandle);
     LARGE_INTEGER current{};
     if (!::SetFilePointerEx(file, LARGE_INTEGER{}, &current, FILE_CURRENT))
-        RaiseFileError("Cannot write file", FTarget, LastErrno());
+        RaiseFileError("Cannot write file", TargetPath(), LastErrno());
     const auto* bytes = static_cast<const char*>(buffer);
     while (count > 0) {
         const DWORD chunk = static_cast<DWORD>(std::min<size_t>(count, 1u << 30));
@@ -84,17 +74,17 @@ void TAtomicFileWriter::Overwrite(uint64_t offset, const void* buffer, size_t co
         at.Offset = static_cast<DWORD>(offset);
         at.OffsetHigh = static_cast<DWORD>(offset >> 32);
         DWORD written = 0;
-        if (!::WriteFile(file, bytes, chunk, &written, &at)) RaiseFileError("Cannot write file", FTarget, LastErrno());
+        if (!::WriteFile(file, bytes, chunk, &written, &at)) RaiseFileError("Cannot write file", TargetPath(), LastErrno());
         bytes += written;
         offset += written;
         count -= written;
     }
-    if (!::SetFilePointerEx(file, current, nullptr, FILE_BEGIN)) RaiseFileError("Cannot write file", FTarget, LastErrno());
+    if (!::SetFilePointerEx(file, current, nullptr, FILE_BEGIN)) RaiseFileError("Cannot write file", TargetPath(), LastErrno());
 }
 
 void TAtomicFileWriter::Commit() {
     if (FDurability == TDurability::Synced && !::FlushFileBuffers(AsHandle(FHandle)))
-        RaiseFileError("Cannot write file", FTarget, LastErrno());
+        RaiseFileError("Cannot write file", TargetPath(), LastErrno());
     CheckExistingTarget();
     PublishByRenaming();
 }
@@ -102,16 +92,16 @@ void TAtomicFileWriter::Commit() {
 // An existing file keeps its attributes; one marked read-only is refused,
 // as overwriting it would be. A link is replaced, never followed.
 void TAtomicFileWriter::CheckExistingTarget() {
-    const DWORD attributes = ::GetFileAttributesW(Wide(FTarget).c_str());
+    const DWORD attributes = ::GetFileAttributesW(Wide(TargetPath()).c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) {
         const DWORD error = ::GetLastError();
         if (error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND)
-            RaiseFileError("Cannot create file", FTarget, ErrnoOf(error));
+            RaiseFileError("Cannot create file", TargetPath(), ErrnoOf(error));
         return;
     }
-    if (attributes & FILE_ATTRIBUTE_DIRECTORY) RaiseFileError("Cannot create file", FTarget, EISDIR);
+    if (attributes & FILE_ATTRIBUTE_DIRECTORY) RaiseFileError("Cannot create file", TargetPath(), EISDIR);
     if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) return;
-    if (attributes & FILE_ATTRIBUTE_READONLY) RaiseFileError("Cannot create file", FTarget, EACCES);
+    if (attributes & FILE_ATTRIBUTE_READONLY) RaiseFileError("Cannot create file", TargetPath(), EACCES);
     if ((attributes & kKeptAttributes) == 0) return;
     FILE_BASIC_INFO info{};  // times of 0 stay as they are
     info.FileAttributes = attributes & kKeptAttributes;
@@ -122,45 +112,37 @@ void TAtomicFileWriter::CheckExistingTarget() {
 // the rename goes through to the disk before it returns.
 void TAtomicFileWriter::PublishByRenaming() {
     if (!::CloseHandle(AsHandle(std::exchange(FHandle, kNoHandle))))
-        RaiseFileError("Cannot write file", FTarget, LastErrno());
-    if (!::MoveFileExW(Wide(FTemporary).c_str(), Wide(FTarget).c_str(),
+        RaiseFileError("Cannot write file", TargetPath(), LastErrno());
+    if (!::MoveFileExW(Wide(FFolder->PathOf(FTemporary)).c_str(), Wide(TargetPath()).c_str(),
                        MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-        RaiseFileError("Cannot create file", FTarget, LastErrno());
-    FTemporary.clear();
+        RaiseFileError("Cannot create file", TargetPath(), LastErrno());
+    FTemporary[0] = '\0';
 }
-
-bool TAtomicFileWriter::PublishNew() {
-    return false;
-}
-
-void TAtomicFileWriter::NameAnonymous() {}
 
 // The handle goes first: it keeps everyone, this process included, from
 // deleting the name.
 void TAtomicFileWriter::Discard() {
     if (FHandle != kNoHandle) ::CloseHandle(AsHandle(FHandle));
     FHandle = kNoHandle;
-    if (!FTemporary.empty()) ::DeleteFileW(Wide(FTemporary).c_str());
-    FTemporary.clear();
+    if (FTemporary[0] != '\0') ::DeleteFileW(Wide(FFolder->PathOf(FTemporary)).c_str());
+    FTemporary[0] = '\0';
 }
 
 // A temporary whose writer lives is open without sharing its deletion, so
 // deleting it fails and it stays.
+void RemoveStaleTemporaries(const TFolderHandle& folder, const TFolderNames& names) {
+    const DWORD unwanted = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_READONLY;
+    for (size_t i = 0; i < names.Count(); ++i) {
+        if (!IsTemporaryName(names.At(i))) continue;
+        const std::wstring path = Wide(folder.PathOf(names.At(i)));
+        const DWORD attributes = ::GetFileAttributesW(path.c_str());
+        if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & unwanted) == 0) ::DeleteFileW(path.c_str());
+    }
+}
+
 void RemoveStaleTemporaries(const std::string& nativeFolder) {
-    std::string folder = nativeFolder.empty() ? std::string(".") : nativeFolder;
-    if (folder.back() != '/' && folder.back() != '\\') folder += '/';
-    WIN32_FIND_DATAW item;
-    const HANDLE find = ::FindFirstFileExW(Wide(folder + ".tarnwick-*.tmp").c_str(), FindExInfoBasic, &item,
-                                           FindExSearchNameMatch, nullptr, 0);
-    if (find == INVALID_HANDLE_VALUE) return;
-    std::vector<std::string> temporaries;
-    do {
-        const std::string name = Narrow(item.cFileName);
-        const DWORD unwanted = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_READONLY;
-        if ((item.dwFileAttributes & unwanted) == 0 && IsTemporaryName(name)) temporaries.push_back(name);
-    } while (::FindNextFileW(find, &item));
-    ::FindClose(find);
-    for (const std::string& name : temporaries) ::DeleteFileW(Wide(folder + name).c_str());
+    const TFolderHandle folder = TFolderHandle::TryOpen(nativeFolder);
+    if (folder.IsOpen()) RemoveStaleTemporaries(folder, folder.Names());
 }
 
 // Windows has no anonymous files; every temporary is named.

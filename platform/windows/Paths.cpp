@@ -96,9 +96,9 @@ size_t NativeRootLength(const std::string& nativePath) {
 // ".."), reads a colon as a drive or an alternate data stream, refuses the
 // redirection and quoting characters, and opens a device for CON, NUL,
 // COM1 ... in any folder, with any extension and trailing spaces.
-bool SystemAltersComponent(const std::string& component) {
+bool SystemAltersComponent(std::string_view component) {
     if (component.empty()) return false;
-    if (component.find_first_of(":<>\"|") != std::string::npos) return true;
+    if (component.find_first_of(":<>\"|") != std::string_view::npos) return true;
     if (component.back() == '.' || component.back() == ' ') return component != "." && component != "..";
     std::string stem = LowerAscii(component.substr(0, component.find('.')));
     while (!stem.empty() && stem.back() == ' ') stem.pop_back();

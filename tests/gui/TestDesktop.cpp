@@ -258,7 +258,8 @@ TEST_F(Desktop, TheAboutWindowIsAFixedDialogThatEscapeLeavesOpen) {
 // screen then shows the window as it was before the menu opened.
 TEST_F(Desktop, AMenuThatStartsABulkExtractionLeavesNoImage) {
     TUmodWriter archive;
-    const int entries = 3000;
+    // Enough files that the run is still under way when it is stopped.
+    const int entries = 20000;
     for (int n = 0; n < entries; ++n) archive.Add("Data\\File" + std::to_string(n) + ".bin", std::string(2048, 'x'));
     archive.Save(FFolder / "Many.umod");
     const std::string out = FFolder / "out";

@@ -15,7 +15,7 @@
 #include <QLabel>
 #include <QMimeData>
 #include <QScreen>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -85,20 +85,20 @@ protected:
         QTest::mouseRelease(viewport, Qt::RightButton, {}, at);
     }
     void ClickRow(int row, Qt::KeyboardModifiers modifiers = {}) {
-        QTableWidget* list = FWindow.FileList;
+        QTableView* list = FWindow.FileList;
         const QRect cell = list->visualRect(list->model()->index(row, 0));
         QTest::mouseClick(list->viewport(), Qt::LeftButton, modifiers, cell.center());
     }
     void ClickRowNamed(const QString& caption) {
-        for (int row = 0; row < FWindow.FileList->rowCount(); ++row)
-            if (FWindow.FileList->item(row, 0)->text() == caption) return ClickRow(row);
+        for (int row = 0; row < RowCount(); ++row)
+            if (Cell(row, 0) == caption) return ClickRow(row);
         FAIL() << "no row " << caption.toStdString();
     }
+    int RowCount() { return FWindow.FileList->model()->rowCount(); }
+    QString Cell(int row, int column) { return FWindow.FileList->model()->index(row, column).data().toString(); }
     QStringList Rows() {
         QStringList rows;
-        for (int row = 0; row < FWindow.FileList->rowCount(); ++row)
-            rows << FWindow.FileList->item(row, 0)->text() + "|" + FWindow.FileList->item(row, 1)->text() + "|" +
-                        FWindow.FileList->item(row, 2)->text();
+        for (int row = 0; row < RowCount(); ++row) rows << Cell(row, 0) + "|" + Cell(row, 1) + "|" + Cell(row, 2);
         return rows;
     }
     // The enabled commands, in the order of the command table.
@@ -124,7 +124,7 @@ TEST_F(MainWindow, CommandsFollowTheSelection) {
     ASSERT_TRUE(FWindow.OpenUMod(FArchive));
     EXPECT_THAT(Enabled(), ElementsAre("actOpen", "actOptions", "actExit", "actExtractAll", "actInstall",
                                        "actUModInfo", "actHelp", "actAbout", "Save"));
-    EXPECT_EQ(FWindow.FileList->rowCount(), 0);
+    EXPECT_EQ(RowCount(), 0);
 
     ClickNode("Pack.umod");
     EXPECT_THAT(Rows(), ElementsAre("Readme.txt||7 Byte"));
@@ -175,6 +175,22 @@ TEST_F(MainWindow, CommandsFollowTheSelectionAsTheClickLeavesIt) {
     EXPECT_TRUE(FWindow.actPlayPreview->isEnabled());
 }
 
+// Selections of ranges and single rows reach the extraction in list order;
+// the size column stands right.
+TEST_F(MainWindow, SelectedRowsReachTheExtractionInListOrder) {
+    FWindow.OpenUMod(FArchive);
+    ClickNode("System");
+    ClickRow(3);
+    ClickRow(1, Qt::ShiftModifier);
+    ClickRow(0, Qt::ControlModifier);
+    std::vector<std::string> rows;
+    for (const TSelectedRow& row : FWindow.ExtractRequestFor(emFiles).SelectedRows)
+        rows.push_back(row.Folder + "\\" + row.Name + " " + std::to_string(row.EntryIndex));
+    EXPECT_THAT(rows, ElementsAre("SYSTEM\\A.u 2", "System\\B.ogg 3", "System\\C.OGG 4", "System\\Manifest.int 0"));
+    EXPECT_EQ(FWindow.FileList->model()->index(0, 2).data(Qt::TextAlignmentRole).toInt(),
+              static_cast<int>(Qt::AlignRight | Qt::AlignVCenter));
+}
+
 TEST_F(MainWindow, ARightClickOutsideTheSelectionSelectsTheNodeFirst) {
     FWindow.OpenUMod(FArchive);
     ClickNode("System");
@@ -199,7 +215,7 @@ TEST_F(MainWindow, MovingThroughTheTreeWithTheKeyboardListsEachFolder) {
     EXPECT_THAT(Rows(), ElementsAre("NoDot|Help|1 Byte"));
     QTest::keyClick(FWindow.FolderTree, Qt::Key_End);
     EXPECT_EQ(FWindow.FolderTree->currentItem(), Node("System"));
-    EXPECT_EQ(FWindow.FileList->rowCount(), 4);
+    EXPECT_EQ(RowCount(), 4);
     EXPECT_TRUE(FWindow.actExtractFolder->isEnabled());
 }
 
@@ -239,7 +255,7 @@ TEST_F(MainWindow, AFailedOpenKeepsThePreviousArchive) {
     EXPECT_EQ(box.Text, "File is not an UMOD.");
     EXPECT_EQ(box.Title, "Tarnwick");
     EXPECT_EQ(FWindow.CurrentUMod(), FArchive);
-    EXPECT_EQ(FWindow.FileList->rowCount(), 4);
+    EXPECT_EQ(RowCount(), 4);
     EXPECT_TRUE(FWindow.actExtractFolder->isEnabled());
     EXPECT_NE(Node("Pack.umod"), nullptr);
 }
@@ -393,7 +409,7 @@ class TSilentProgress : public TExtractProgress {
 public:
     void Begin() override {}
     void SetMaximum(int) override {}
-    void Step(int, const std::string&) override {}
+    void Step(int, std::string_view) override {}
     void End() override {}
 };
 

@@ -2,7 +2,7 @@
 #include "TestHelpers.h"
 #include "app/mFunctions.h"
 #include "browser/mTree.h"
-#include "controls/LineNumberEdit.h"
+#include "controls/TextView.h"
 #include "fixtures/BmpWriter.h"
 #include "fixtures/UmodWriter.h"
 #include "umod/ut_umods.h"
@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QFileDialog>
 #include <QImage>
 #include <QLabel>
@@ -18,7 +19,6 @@
 #include <QScrollBar>
 #include <QTableWidget>
 #include <QTest>
-#include <QTextBlock>
 #include <QTextLayout>
 #include <QTimer>
 #include <filesystem>
@@ -58,7 +58,7 @@ protected:
         FRow = {name, folder};
         FWindow.show();
         while (FWindow.Loading()) QCoreApplication::processEvents();
-        return FWindow.SynMemo1->toPlainText();
+        return FWindow.SynMemo1->Text();
     }
     TPreviewSubject Subject() {
         TPreviewSubject subject;
@@ -74,8 +74,7 @@ protected:
     QStringList Colours(int line) {
         ColourNow();
         QStringList colours;
-        const QTextBlock block = FWindow.SynMemo1->document()->findBlockByNumber(line);
-        for (const QTextLayout::FormatRange& range : block.layout()->formats())
+        for (const QTextLayout::FormatRange& range : FWindow.SynMemo1->LineFormats(line))
             colours << QString("%1+%2:%3%4%5")
                            .arg(range.start)
                            .arg(range.length)
@@ -84,9 +83,10 @@ protected:
                            .arg(range.format.fontItalic() ? "i" : "");
         return colours;
     }
+    // Draws the view now, which lays out and colours the lines in view.
     void ColourNow() {
         QCoreApplication::processEvents();
-        FWindow.SynMemo1->ColourVisibleBlocks();
+        FWindow.SynMemo1->viewport()->repaint();
     }
 
     TTestFolder FFolder;
@@ -125,12 +125,12 @@ TEST_F(Preview, ShowsTheEntryOfTheRowWhereverItLies) {
 TEST_F(Preview, WordWrapCarriesOverToTheNextPreview) {
     Open(TUmodWriter().Add("A.txt", std::string(500, 'a')).Add("B.txt", "b"));
     Show("A.txt", "");
-    EXPECT_EQ(FWindow.SynMemo1->lineWrapMode(), QPlainTextEdit::NoWrap);
+    EXPECT_FALSE(FWindow.SynMemo1->WordWrap());
     FWindow.CheckBox1->click();
     FWindow.hide();
     Show("B.txt", "");
     EXPECT_TRUE(FWindow.CheckBox1->isChecked());
-    EXPECT_EQ(FWindow.SynMemo1->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+    EXPECT_TRUE(FWindow.SynMemo1->WordWrap());
 }
 
 TEST_F(Preview, SavesIntoTheChosenFolderWhateverTheEntrysFolder) {
@@ -176,7 +176,7 @@ TEST_F(Preview, ColoursOnlyTheLinesInView) {
     const int threeDigits = FWindow.SynMemo1->GutterWidth();
     FWindow.hide();
     Show("Big.ini", "");
-    EXPECT_EQ(FWindow.SynMemo1->blockCount(), 20000);
+    EXPECT_EQ(FWindow.SynMemo1->LineCount(), 20000);
     EXPECT_GT(FWindow.SynMemo1->GutterWidth(), threeDigits);
     EXPECT_FALSE(Colours(0).isEmpty());
     EXPECT_TRUE(Colours(15000).isEmpty());
@@ -184,6 +184,79 @@ TEST_F(Preview, ColoursOnlyTheLinesInView) {
     scroll->setValue(scroll->maximum());
     EXPECT_FALSE(Colours(19999).isEmpty());
     EXPECT_TRUE(Colours(15000).isEmpty());
+}
+
+// With word wrap on, a long line takes rows on the screen, which the view
+// scrolls through before it reaches the next line.
+TEST_F(Preview, WrappedLinesAreScrolledRowByRow) {
+    std::string longLine;
+    while (longLine.size() < 6000) longLine += "word" + std::to_string(longLine.size()) + " ";
+    Open(TUmodWriter().Add("Long.txt", longLine + "\r\nsecond line\r\n"));
+    FWindow.resize(692, 528);
+    Show("Long.txt", "");
+    FWindow.CheckBox1->setChecked(true);
+    ColourNow();
+    QTest::keyClick(FWindow.SynMemo1, Qt::Key_PageDown);
+    EXPECT_EQ(FWindow.SynMemo1->FirstVisibleLine(), 0);
+    for (int page = 0; page < 50 && FWindow.SynMemo1->FirstVisibleLine() == 0; ++page)
+        QTest::keyClick(FWindow.SynMemo1, Qt::Key_PageDown);
+    EXPECT_EQ(FWindow.SynMemo1->FirstVisibleLine(), 1);
+    EXPECT_FALSE(FWindow.lblWrapNote->isVisible());
+}
+
+// A line too long to lay out at once is never wrapped; the window says why.
+TEST_F(Preview, ATextWithAnOverlongLineStaysUnwrappedAndSaysWhy) {
+    SetProgramFolder(FFolder.Path());
+    fs::create_directories(FFolder / "Languages");
+    WriteBytes(FFolder / "Languages/Test.lng", "[SomeStuff]\r\n100=Too long to wrap.\r\n");
+    ProgramValues().Language = "Test";
+    Open(TUmodWriter()
+             .Add("Wide.txt", std::string(TTextView::kLongestWrappedLine + 1, 'w') + "\r\nshort")
+             .Add("Narrow.txt", std::string(TTextView::kLongestWrappedLine, 'n')));
+    FWindow.CheckBox1->setChecked(true);
+    Show("Wide.txt", "");
+    EXPECT_TRUE(FWindow.SynMemo1->WrapRefused());
+    EXPECT_TRUE(FWindow.lblWrapNote->isVisible());
+    EXPECT_EQ(FWindow.lblWrapNote->text(), "Too long to wrap.");
+    FWindow.hide();
+    Show("Narrow.txt", "");
+    EXPECT_FALSE(FWindow.SynMemo1->WrapRefused());
+    EXPECT_FALSE(FWindow.lblWrapNote->isVisible());
+    FWindow.hide();
+    ProgramValues().Language.clear();
+    SetProgramFolder("");
+}
+
+// An unwrapped line too long to lay out at once is laid out a slice at a
+// time, the slice following the view: dragged across the view at the line's
+// end, the mouse selects the line's last characters. The whole line is still
+// there to copy.
+TEST_F(Preview, AVeryLongLineIsLaidOutASliceAtATime) {
+    std::string line = "k=";
+    while (line.size() < 200000) line += "0123456789";
+    line += "END";
+    Open(TUmodWriter().Add("Long.ini", line + "\r\nnext=1"));
+    FWindow.resize(692, 528);
+    Show("Long.ini", "");
+    TTextView* view = FWindow.SynMemo1;
+    view->horizontalScrollBar()->setValue(view->horizontalScrollBar()->maximum());
+    ColourNow();
+    const int y = QFontMetrics(view->font()).lineSpacing() / 2;
+    QTest::mousePress(view->viewport(), Qt::LeftButton, {}, QPoint(2, y));
+    QTest::mouseMove(view->viewport(), QPoint(view->viewport()->width() - 1, y));
+    const QString selected = view->SelectedText();
+    EXPECT_TRUE(selected.endsWith("789END")) << selected.toStdString();
+    EXPECT_GT(selected.size(), 40);
+    QTest::keyClick(view, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(view->SelectedText(), QString::fromStdString(line + "\nnext=1"));
+}
+
+TEST_F(Preview, TheWholeTextCanBeSelectedAndCopied) {
+    Open(TUmodWriter().Add("A.ini", "[A]\r\nKey=\xC3\xA9\r\n"));
+    Show("A.ini", "");
+    QTest::keyClick(FWindow.SynMemo1, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(FWindow.SynMemo1, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text(), QString::fromUtf8("[A]\nKey=\xC3\xA9"));
 }
 
 class Information : public ::testing::Test {

@@ -21,7 +21,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTabWidget>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
@@ -92,7 +92,7 @@ TEST_F(FileChoice, AFileChosenWithTheKeyboardSetsTheCommandsAsAClickDoes) {
     for (const auto& choice : cases) {
         SCOPED_TRACE(choice.Name);
         ClickFolder("Docs");
-        ASSERT_EQ(FWindow.FileList->rowCount(), 3);
+        ASSERT_EQ(FWindow.FileList->model()->rowCount(), 3);
         EXPECT_TRUE(FileCommands().isEmpty());
         for (const auto& [key, modifiers] : choice.Keys) QTest::keyClick(FWindow.FileList, key, modifiers);
         EXPECT_EQ(FileCommands(), choice.Enabled);
