@@ -1,3 +1,7 @@
+// Tarnwick, a browser and installer for UMOD archives.
+// Copyright (C) 2026 The Tarnwick developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Native installation on manifests of many lines: the archive's (many
 // requirements, ini edits and files) and the game's (many products, their
 // records and reference counts), each as long as the size measured.

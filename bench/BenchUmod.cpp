@@ -1,3 +1,7 @@
+// Tarnwick, a browser and installer for UMOD archives.
+// Copyright (C) 2026 The Tarnwick developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Prints how fast archives open and extract, and how much memory an
 // extraction takes, with the goals they are measured against: extraction
 // against tar and dd, run in turns with them for several rounds.

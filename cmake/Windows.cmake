@@ -1,3 +1,7 @@
+# Tarnwick, a browser and installer for UMOD archives.
+# Copyright (C) 2026 The Tarnwick developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # The Windows build: the core with the Windows side of the platform layer,
 # the command-line tool and their tests, cross-built with MinGW-w64 by
 # `make windows` and run under wine by `make test-windows`. The windows (Qt)

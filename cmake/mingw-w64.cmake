@@ -1,3 +1,7 @@
+# Tarnwick, a browser and installer for UMOD archives.
+# Copyright (C) 2026 The Tarnwick developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Cross-building for 64-bit Windows with Debian's MinGW-w64. The POSIX
 # threads flavour of the compiler, because the core uses std::thread.
 set(CMAKE_SYSTEM_NAME Windows)

@@ -1,3 +1,7 @@
+// Tarnwick, a browser and installer for UMOD archives.
+// Copyright (C) 2026 The Tarnwick developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The archive reader on a hostile archive: the trailer, the directory, the
 // manifest, every entry extracted to memory, the text lines of the manifest
 // files, and the installer logo as the information window decodes it.

@@ -1,3 +1,7 @@
+// Tarnwick, a browser and installer for UMOD archives.
+// Copyright (C) 2026 The Tarnwick developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // A radio server's response: the header lines up to the first empty line,
 // then the body split into audio and metadata, fed in pieces whose sizes
 // the input's first byte sets, as a connection delivers them.

@@ -1,3 +1,7 @@
+// Tarnwick, a browser and installer for UMOD archives.
+// Copyright (C) 2026 The Tarnwick developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Language files: a hostile Languages/Fuzz.lng. Every call reads the whole
 // table of message texts, so one call covers the file.
 #include "FuzzFiles.h"

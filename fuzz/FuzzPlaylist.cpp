@@ -1,3 +1,7 @@
+// Tarnwick, a browser and installer for UMOD archives.
+// Copyright (C) 2026 The Tarnwick developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Playlists: the same hostile bytes read as a PLS and as an M3U file, into
 // one list, and every entry's title and extension taken.
 #include "FuzzFiles.h"

@@ -1,3 +1,7 @@
+// Tarnwick, a browser and installer for UMOD archives.
+// Copyright (C) 2026 The Tarnwick developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Settings files: a hostile file read key by key, a counted list walked,
 // and the file changed and written back.
 #include "FuzzFiles.h"

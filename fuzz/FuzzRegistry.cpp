@@ -1,3 +1,7 @@
+// Tarnwick, a browser and installer for UMOD archives.
+// Copyright (C) 2026 The Tarnwick developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Wine's registry file: a hostile system.reg, every key walked from the
 // root and every value of the games' keys read.
 #include "FuzzFiles.h"

@@ -1,3 +1,7 @@
+// Tarnwick, a browser and installer for UMOD archives.
+// Copyright (C) 2026 The Tarnwick developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The folder tree and the file lists from hostile entry names: the input is
 // the names, one a line, stored in an archive made by the fixture writer so
 // that the tree sees them exactly as the reader hands them over.

@@ -1,3 +1,7 @@
+// Tarnwick, a browser and installer for UMOD archives.
+// Copyright (C) 2026 The Tarnwick developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Draws the program's pictures and writes them as the bitmap and icon files
 // of the resource library, and the program's icon for the desktop in the
 // sizes of the icon theme.

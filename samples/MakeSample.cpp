@@ -1,3 +1,7 @@
+// Tarnwick, a browser and installer for UMOD archives.
+// Copyright (C) 2026 The Tarnwick developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Writes the sample archive that `make run` opens: a small made-up mod with
 // both manifest files, a logo, text files, a music package and some binary
 // entries.

@@ -1,4 +1,8 @@
 #!/usr/bin/env bash
+# Tarnwick, a browser and installer for UMOD archives.
+# Copyright (C) 2026 The Tarnwick developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Builds the fuzzing harnesses with clang into build-fuzz/ and runs each for
 # the given number of seconds, one after the other, on a corpus that grows
 # from seeds the test fixtures make. Any finding (a sanitizer report, a crash,

@@ -1,4 +1,8 @@
 #!/usr/bin/env bash
+# Tarnwick, a browser and installer for UMOD archives.
+# Copyright (C) 2026 The Tarnwick developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Draws the README's pictures in docs/ again: the windows as the program
 # shows them, on the sample archive, with the shipped settings and language.
 # Run after `make build`; BUILD names another build folder.

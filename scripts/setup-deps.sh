@@ -1,4 +1,8 @@
 #!/usr/bin/env bash
+# Tarnwick, a browser and installer for UMOD archives.
+# Copyright (C) 2026 The Tarnwick developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Installs the Debian packages the build, the tests, the screenshots and the
 # Debian package of Tarnwick need.
 # Does nothing when all of them are present already. Arguments name further

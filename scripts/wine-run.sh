@@ -1,4 +1,8 @@
 #!/usr/bin/env bash
+# Tarnwick, a browser and installer for UMOD archives.
+# Copyright (C) 2026 The Tarnwick developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Runs a Windows program of the Windows build under wine, in a wine prefix
 # of the build's own (made on first use), without wine's dialogs and noise.
 set -euo pipefail

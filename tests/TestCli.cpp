@@ -1,3 +1,7 @@
+// Tarnwick, a browser and installer for UMOD archives.
+// Copyright (C) 2026 The Tarnwick developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "CliRun.h"
 #include "TestHelpers.h"
 #include "app/mProgramValues.h"

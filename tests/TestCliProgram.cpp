@@ -1,3 +1,7 @@
+// Tarnwick, a browser and installer for UMOD archives.
+// Copyright (C) 2026 The Tarnwick developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // tarnwick-cli.exe itself, started as a script starts it: names outside the
 // ANSI code page reach it intact, and what it prints is byte for byte what
 // the commands give, without line-end translation.

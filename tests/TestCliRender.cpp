@@ -1,3 +1,7 @@
+// Tarnwick, a browser and installer for UMOD archives.
+// Copyright (C) 2026 The Tarnwick developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // tarnwick-cli render: a file or an archive's entry through the audio engine
 // into a WAV file.
 #include "CliRun.h"

@@ -1,3 +1,7 @@
+// Tarnwick, a browser and installer for UMOD archives.
+// Copyright (C) 2026 The Tarnwick developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The layering of the sources: platform, then the archive core, then the
 // models, then the windows. Includes point down only, so no two modules
 // include each other, directly or through others.
@@ -140,4 +144,25 @@ TEST(Layering, PlatformAndArchiveCoreIncludeOnlyBelowThemselves) {
         for (const auto& target : module.Includes)
             EXPECT_TRUE(rule->second.count(Folder(target))) << name << " includes " << target;
     }
+}
+
+// Every source file opens with the licence notice.
+TEST(Layering, EverySourceFileOpensWithTheLicenceNotice) {
+    const fs::path root(TARNWICK_SOURCE_DIR);
+    std::vector<std::string> folders(std::begin(kFolders), std::end(kFolders));
+    folders.insert(folders.end(), {"tests", "bench", "fuzz", "resources", "samples"});
+    int files = 0;
+    for (const std::string& folder : folders) {
+        for (const auto& file : fs::recursive_directory_iterator(root / folder)) {
+            const std::string ext = file.path().extension().string();
+            if (ext != ".h" && ext != ".cpp") continue;
+            std::ifstream in(file.path());
+            std::string line;
+            for (int n = 0; n < 3 && std::getline(in, line); ++n) {
+            }
+            EXPECT_EQ(line, "// SPDX-License-Identifier: GPL-3.0-or-later") << file.path();
+            ++files;
+        }
+    }
+    EXPECT_GT(files, 300);
 }

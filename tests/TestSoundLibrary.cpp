@@ -1,3 +1,7 @@
+// Tarnwick, a browser and installer for UMOD archives.
+// Copyright (C) 2026 The Tarnwick developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The sound library on real media, made here with the libraries the program
 // plays them with: decoders, the fallback from stream to module music,
 // lengths, levels, the equaliser, volumes, and playback on SDL's dummy

@@ -1,3 +1,7 @@
+// Tarnwick, a browser and installer for UMOD archives.
+// Copyright (C) 2026 The Tarnwick developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The viewers' rules without their windows: which entry a row previews, the
 // text as read, shown piece by piece and saved, the information rows, and
 // the INI tokens that the preview colours.

@@ -1,3 +1,7 @@
+// Tarnwick, a browser and installer for UMOD archives.
+// Copyright (C) 2026 The Tarnwick developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Loaded with LD_PRELOAD into a program under test, this library makes the
 // file system fail as a full or broken disk does, so that tests can see what
 // the program leaves behind and tells the user. Set by the environment:

@@ -1,3 +1,7 @@
+// Tarnwick, a browser and installer for UMOD archives.
+// Copyright (C) 2026 The Tarnwick developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Runs one of the program's own writes that the command-line tool has no
 // command for, so that the fault tests can run it under the fault shim:
 //

@@ -1,3 +1,7 @@
+// Tarnwick, a browser and installer for UMOD archives.
+// Copyright (C) 2026 The Tarnwick developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The program's writes under a failing disk (the fault shim, loaded into the
 // real programs) and under SIGKILL: an existing file keeps its old content or
 // gets the whole new one, a new file is absent or complete, and a failure is

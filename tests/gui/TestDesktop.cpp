@@ -1,3 +1,7 @@
+// Tarnwick, a browser and installer for UMOD archives.
+// Copyright (C) 2026 The Tarnwick developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The program on a real X display under a window manager: Xvfb with
 // openbox, driven by xdotool and looked at with xwininfo, xprop and
 // ImageMagick's import. Skipped where those programs are not installed.

@@ -1,3 +1,7 @@
+// Tarnwick, a browser and installer for UMOD archives.
+// Copyright (C) 2026 The Tarnwick developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The options dialog driven as a user drives it, against a settings file
 // and language files made here.
 #include "GuiHelpers.h"

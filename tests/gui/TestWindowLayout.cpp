@@ -1,3 +1,7 @@
+// Tarnwick, a browser and installer for UMOD archives.
+// Copyright (C) 2026 The Tarnwick developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Every window as laid out in every shipped language: its texts whole where
 // they are placed (cut with an ellipsis only where a value is too long on
 // purpose), and Tab going through it in reading order.

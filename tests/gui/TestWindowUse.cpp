@@ -1,3 +1,7 @@
+// Tarnwick, a browser and installer for UMOD archives.
+// Copyright (C) 2026 The Tarnwick developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The windows used as users use them: the keyboard and the mouse choose the
 // same things, the bars have no menus of their own, and every folder picker
 // has its own title and opens in a folder that exists.

@@ -1,3 +1,7 @@
+// Tarnwick, a browser and installer for UMOD archives.
+// Copyright (C) 2026 The Tarnwick developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The Debian package as a user gets it: built by CPack from this build,
 // unpacked into a temporary root, and its programs started from there with a
 // settings folder of their own. Skipped where cpack or dpkg-deb is missing.
