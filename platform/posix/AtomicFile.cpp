@@ -240,8 +240,10 @@ void TAtomicFileWriter::CheckExistingTarget() {
     if ((existing.st_mode & 0222) == 0) RaiseFileError("Cannot create file", TargetPath(), EACCES);
     const TWriter& writer = Writer();
     if (writer.MayGiveFilesAway()) {
-        if (existing.st_uid != writer.User || existing.st_gid != writer.Group)
-            (void)::fchown(FHandle, existing.st_uid, existing.st_gid);
+        // A file system without owners refuses; the file then stays root's,
+        // as any copy made by root would.
+        const bool keepsOwner = existing.st_uid == writer.User && existing.st_gid == writer.Group;
+        if (!keepsOwner && ::fchown(FHandle, existing.st_uid, existing.st_gid) != 0) errno = 0;
     } else if (existing.st_uid == writer.User) {
         if ((existing.st_mode & S_IWUSR) == 0) RaiseFileError("Cannot create file", TargetPath(), EACCES);
     } else if (::faccessat(folder, FName->c_str(), W_OK, AT_EACCESS) != 0) {
