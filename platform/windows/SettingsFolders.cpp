@@ -27,9 +27,11 @@ std::string KnownFolder(const KNOWNFOLDERID& id) {
 }
 
 // A folder can be written when a file can be made in it; the file goes
-// again when its handle closes.
+// again when its handle closes. The name is the thread's own, so that two
+// savers in one process do not take each other's probe for a refusal.
 bool CanCreateFileIn(const std::string& folder) {
-    const std::wstring probe = Wide(folder) + L"\\.tarnwick-write-check-" + std::to_wstring(::GetCurrentProcessId());
+    const std::wstring probe = Wide(folder) + L"\\.tarnwick-write-check-" + std::to_wstring(::GetCurrentProcessId()) +
+                               L"-" + std::to_wstring(::GetCurrentThreadId());
     const HANDLE handle = ::CreateFileW(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                         FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
     if (handle == INVALID_HANDLE_VALUE) return false;
