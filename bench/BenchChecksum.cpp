@@ -4,6 +4,8 @@
 
 #include "bench/BenchChecksum.h"
 
+#include "bench/BenchGoals.h"
+
 #include "fixtures/UmodWriter.h"
 #include "umod/mChecksum.h"
 #include "umod/ut_umods.h"
@@ -82,6 +84,9 @@ void BenchChecksum(const std::string& folder) {
     const double mib = static_cast<double>(covered) / (1 << 20);
     std::printf("  plain read:         %7.0f MiB/s\n", mib / read);
     std::printf("  checksum verified:  %7.0f MiB/s%s\n", mib / checksum, matches ? "" : " (MISMATCH)");
-    std::printf("  checksum / read:    %7.2f (target: at most %.1f)\n\n", checksum / read, kTarget);
+    std::printf("  checksum / read:    %7.2f (goal: at most %.1f)\n\n", checksum / read, kTarget);
+    ReportGoal(Printed("the checksum of a 1 GiB archive verified%s: %.2fx a plain read", matches ? "" : " (MISMATCH)",
+                       checksum / read),
+               Printed("at most %.1fx, matching", kTarget), matches && checksum / read <= kTarget);
     std::filesystem::remove(path);
 }

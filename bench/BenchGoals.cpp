@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdarg>
 #include <cstdio>
 #include <fcntl.h>
 #include <spawn.h>
@@ -62,7 +63,8 @@ TCost RunPeer(const std::vector<std::string>& command) {
         rusage usage{};
         ::wait4(child, &status, 0, &usage);
         cost = {std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), CpuOf(usage)};
-        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) std::printf("  (%s failed)\n", arguments[0]);
+        // A comparison with a peer that failed means nothing.
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) ReportGoal(command[0] + " ran", "without failing", false);
     }
     ::posix_spawn_file_actions_destroy(&actions);
     return cost;
@@ -92,8 +94,21 @@ void ReportGoal(const std::string& measured, const std::string& goal, bool met) 
     Goals().push_back({measured, goal, met});
 }
 
-void PrintGoals() {
+std::string Printed(const char* format, ...) {
+    char text[256];
+    va_list arguments;
+    va_start(arguments, format);
+    std::vsnprintf(text, sizeof text, format, arguments);
+    va_end(arguments);
+    return text;
+}
+
+bool PrintGoals() {
     std::printf("Goals\n");
-    for (const TGoal& goal : Goals())
+    bool allMet = true;
+    for (const TGoal& goal : Goals()) {
         std::printf("  %-6s %s (goal: %s)\n", goal.Met ? "met" : "MISSED", goal.Measured.c_str(), goal.Goal.c_str());
+        allMet = allMet && goal.Met;
+    }
+    return allMet;
 }

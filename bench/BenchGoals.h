@@ -36,4 +36,7 @@ double Median(std::vector<double> values);
 // One line of the table of goals: what was measured, and whether the goal
 // is met.
 void ReportGoal(const std::string& measured, const std::string& goal, bool met);
-void PrintGoals();
+// printf's format into a string, for the measured text of a goal.
+std::string Printed(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// Prints the table; true when every goal is met.
+bool PrintGoals();

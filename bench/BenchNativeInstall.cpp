@@ -7,6 +7,8 @@
 // records and reference counts), each as long as the size measured.
 #include "bench/BenchNativeInstall.h"
 
+#include "bench/BenchGoals.h"
+
 #include "fixtures/UmodWriter.h"
 #include "install/mNativeInstall.h"
 #include "umod/ut_umods.h"
@@ -90,6 +92,10 @@ void BenchNativeInstall(const std::string& folder) {
                     removal[s] * 1e3);
         fs::remove_all(game);
     }
-    std::printf("  100,000 lines / (10,000 lines x 10): installation %.2f, removal %.2f (target: at most 2)\n\n",
-                install[1] / (10 * install[0]), removal[1] / (10 * removal[0]));
+    const double installGrowth = install[1] / (10 * install[0]), removalGrowth = removal[1] / (10 * removal[0]);
+    std::printf("  100,000 lines / (10,000 lines x 10): installation %.2f, removal %.2f (goal: at most 2)\n\n",
+                installGrowth, removalGrowth);
+    ReportGoal(Printed("native installation and removal, 100,000 manifest lines against 10,000 x 10: %.2f and %.2f",
+                       installGrowth, removalGrowth),
+               "at most 2", installGrowth <= 2 && removalGrowth <= 2);
 }

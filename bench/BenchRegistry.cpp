@@ -4,6 +4,8 @@
 
 #include "bench/BenchRegistry.h"
 
+#include "bench/BenchGoals.h"
+
 #include "fixtures/UmodWriter.h"
 #include "platform/Registry.h"
 
@@ -62,9 +64,14 @@ void BenchRegistry(const std::string& folder) {
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     const double peak = (PeakKiB(false) - before) / 1024.0;
     std::printf("  read and the game's folder found (%s): %.2f s\n", found ? "yes" : "NO", seconds);
-    if (before > 0)
-        std::printf("  peak memory %.0f MiB: %.1f times the file (target: at most 4)\n\n", peak, peak / mib);
-    else
+    ReportGoal(Printed("a hostile %.0f MiB Wine registry read, the game's folder %s", mib, found ? "found" : "NOT found"),
+               "found", found);
+    if (before > 0) {
+        std::printf("  peak memory %.0f MiB: %.1f times the file (goal: at most 4)\n\n", peak, peak / mib);
+        ReportGoal(Printed("that registry's peak memory: %.1f times the file", peak / mib), "at most 4 times",
+                   peak / mib <= 4);
+    } else {
         std::printf("  peak memory cannot be measured on this system\n\n");
+    }
     std::filesystem::remove(path);
 }

@@ -4,6 +4,8 @@
 
 #include "bench/BenchSound.h"
 
+#include "bench/BenchGoals.h"
+
 #include "audio/MpegDecoder.h"
 #include "audio/OfflineOutput.h"
 #include "audio/SoundSystem.h"
@@ -120,7 +122,9 @@ void BenchMp3Render(const std::string& folder) {
         [&] { rendered = RenderToWav(mp3, folder + "/five-minutes.wav", std::nullopt); }, [&] { DecodeMpeg(mp3); });
     std::printf("  render of a 5-minute MP3 (%.3f s written): %6.3f s; libmpg123 decoding it alone: %6.3f s\n",
                 rendered, render, decode);
-    std::printf("  render / libmpg123 alone:   %8.2f (target: at most 1.25)\n", render / decode);
+    std::printf("  render / libmpg123 alone:   %8.2f (goal: at most 1.25)\n", render / decode);
+    ReportGoal(Printed("render of a 5-minute MP3: %.2fx libmpg123 decoding it alone", render / decode),
+               "at most 1.25x", render / decode <= 1.25);
 }
 
 void Report(const char* what, const TFigures& figures) {
@@ -140,7 +144,10 @@ void BenchSound(const std::string& folder) {
     const std::vector<std::int16_t> overtone = SineSamples(3100, 30.0, kRate, 2, 6000);
     for (std::size_t i = 0; i < samples.size(); ++i) samples[i] = static_cast<std::int16_t>(samples[i] + overtone[i]);
     WriteSoundFile(mp3, TSoundFileKind::Mp3, kRate, 2, samples);
-    Report("4-channel module (MOD)", PlayThrough(module));
+    const TFigures moduleFigures = PlayThrough(module);
+    Report("4-channel module (MOD)", moduleFigures);
+    const double realTime = moduleFigures.AudioSeconds / moduleFigures.CpuSeconds;
+    ReportGoal(Printed("a 4-channel module played at %.0fx real time", realTime), "at least 50x", realTime >= 50);
     Report("MP3, 44.1 kHz stereo", PlayThrough(mp3));
     BenchMp3Render(folder);
 }

@@ -71,7 +71,7 @@ std::string ArchiveIn(int entries, int folders) {
 
 // Times `work` on archives of 10,000 and 100,000 entries in 50 entries a
 // folder, and prints how the cost per entry grows.
-void MeasureGrowth(const std::string& folder, const char* title, const char* target,
+void MeasureGrowth(const std::string& folder, const char* title, double limit,
                    const std::function<void(const std::string&)>& work) {
     std::printf("%s (best of 5)\n", title);
     double seconds[2] = {};
@@ -83,19 +83,22 @@ void MeasureGrowth(const std::string& folder, const char* title, const char* tar
         std::printf("  %6d entries in %4d folders: %8.2f ms, %6.0f ns per entry\n", sizes[i], sizes[i] / 50,
                     seconds[i] * 1e3, seconds[i] / sizes[i] * 1e9);
     }
-    std::printf("  100,000 entries / 10,000 entries: %.2f (%s)\n\n", seconds[1] / seconds[0], target);
+    const double growth = seconds[1] / seconds[0];
+    std::printf("  100,000 entries / 10,000 entries: %.2f (goal: at most %.0f; linear: 10)\n\n", growth, limit);
+    ReportGoal(Printed("%s, 100,000 entries against 10,000: %.2fx", title, growth), Printed("at most %.0fx", limit),
+               growth <= limit);
 }
 
 void BenchOpen(const std::string& folder) {
-    MeasureGrowth(folder, "Opening archives", "target: at most 12", [](const std::string& path) {
+    MeasureGrowth(folder, "Opening archives", 12, [](const std::string& path) {
         TUMOD archive;
         archive.Open(path);
     });
 }
 
 void BenchTree(const std::string& folder) {
-    MeasureGrowth(folder, "Opening and showing an archive: open, entry names and folder tree",
-                  "linear: about 10", [](const std::string& path) {
+    MeasureGrowth(folder, "Opening and showing an archive: open, entry names and folder tree", 12,
+                  [](const std::string& path) {
                       TUMOD archive;
                       archive.Open(path);
                       TFolderTree tree;
@@ -125,8 +128,10 @@ void BenchMillionEntries(const std::string& folder) {
         TFolderTree tree;
         tree.BuildFolderTree("million.umod", names);
         const double perEntry = static_cast<double>(HeapInUse() - before) / kEntries;
-        std::printf("  reader, entry names and folder tree hold %.0f bytes per entry (target: at most 120)\n",
+        std::printf("  reader, entry names and folder tree hold %.0f bytes per entry (goal: at most 120)\n",
                     perEntry);
+        ReportGoal(Printed("a million entries: reader, names and tree hold %.0f bytes an entry", perEntry),
+                   "at most 120 bytes", perEntry <= 120);
     }
     SetProgramFolder(folder);
     double best = 1e9;
@@ -139,7 +144,9 @@ void BenchMillionEntries(const std::string& folder) {
                             window.repaint();
                         }));
     }
-    std::printf("  opened and drawn in the main window: %.0f ms (best of 3; target: at most 1000)\n\n", best * 1e3);
+    std::printf("  opened and drawn in the main window: %.0f ms (best of 3; goal: at most 1000)\n\n", best * 1e3);
+    ReportGoal(Printed("a million entries opened and drawn in the main window: %.0f ms", best * 1e3),
+               "at most 1000 ms", best <= 1.0);
     SetProgramFolder("");
     fs::remove(path);
 }
@@ -212,8 +219,11 @@ void BenchBigEntry(const std::string& folder) {
     } else {
         archive.ExtractFile(0, extractTarget);
         const long peak = StatusKiB("VmHWM:");
-        std::printf("  baseline %ld KiB, peak %ld KiB: %.2f MiB above the baseline (target: below 16)\n", baseline,
-                    peak, (peak - baseline) / 1024.0);
+        const double above = (peak - baseline) / 1024.0;
+        std::printf("  baseline %ld KiB, peak %ld KiB: %.2f MiB above the baseline (goal: below 16)\n", baseline,
+                    peak, above);
+        ReportGoal(Printed("extracting a 1 GiB entry: %.2f MiB of memory above the baseline", above),
+                   "below 16 MiB", above < 16);
     }
     fs::remove(extractTarget);
     fs::remove(archivePath);
@@ -253,7 +263,10 @@ void BenchSettings(const std::string& folder) {
         });
         std::printf("  %6d keys: %8.2f ms\n", sizes[i], seconds[i] * 1e3);
     }
-    std::printf("  100,000 keys / 10,000 keys: %.2f (linear: 10, quadratic: 100)\n\n", seconds[1] / seconds[0]);
+    const double growth = seconds[1] / seconds[0];
+    std::printf("  100,000 keys / 10,000 keys: %.2f (goal: at most 20; linear: 10, quadratic: 100)\n\n", growth);
+    ReportGoal(Printed("a settings file of 100,000 numbered keys against 10,000: %.2fx", growth), "at most 20x",
+               growth <= 20);
 }
 
 class TNoProgress : public TExtractProgress {
@@ -454,8 +467,8 @@ int main(int argc, char** argv) {
     };
     for (const auto& [name, run] : sections)
         if (wanted.empty() || std::find(wanted.begin(), wanted.end(), name) != wanted.end()) run();
-    PrintGoals();
+    const bool allMet = PrintGoals();
     fs::remove_all(pattern);
     if (hasMemoryFolder) fs::remove_all(memory);
-    return 0;
+    return allMet ? 0 : 1;
 }
