@@ -17,6 +17,9 @@ namespace {
 // Names are unique by process and counter; a folder that holds them all
 // anyway is not one to write into.
 constexpr int kNameAttempts = 100;
+// Up to a second for a target in use to be let go.
+constexpr int kRenameAttempts = 50;
+constexpr DWORD kRenameRetryMilliseconds = 20;
 const int kNoHandle = ::HandleToLong(INVALID_HANDLE_VALUE);
 // What a replaced file keeps of its attributes.
 constexpr DWORD kKeptAttributes =
@@ -113,13 +116,21 @@ void TAtomicFileWriter::CheckExistingTarget() {
 }
 
 // Closing reports the write errors that a network share keeps until then;
-// the rename goes through to the disk before it returns.
+// the rename goes through to the disk before it returns. A target that
+// someone has open for a moment (a reader, a virus scanner, another
+// program's check) cannot be replaced meanwhile, so the rename is tried
+// again for a while before that counts as a refusal.
 void TAtomicFileWriter::PublishByRenaming() {
     if (!::CloseHandle(AsHandle(std::exchange(FHandle, kNoHandle))))
         RaiseFileError("Cannot write file", TargetPath(), LastErrno());
-    if (!::MoveFileExW(Wide(FFolder->PathOf(FTemporary)).c_str(), Wide(TargetPath()).c_str(),
-                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-        RaiseFileError("Cannot create file", TargetPath(), LastErrno());
+    const std::wstring temporary = Wide(FFolder->PathOf(FTemporary)), target = Wide(TargetPath());
+    for (int attempt = 1;; ++attempt) {
+        if (::MoveFileExW(temporary.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) break;
+        const DWORD error = ::GetLastError();
+        const bool inUse = error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION;
+        if (!inUse || attempt == kRenameAttempts) RaiseFileError("Cannot create file", TargetPath(), ErrnoOf(error));
+        ::Sleep(kRenameRetryMilliseconds);
+    }
     FTemporary[0] = '\0';
 }
 
