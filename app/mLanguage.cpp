@@ -6,15 +6,14 @@
 
 #include "app/mProgramValues.h"
 #include "platform/Conversions.h"
+#include "platform/FileInfo.h"
+#include "platform/FolderHandle.h"
 #include "platform/Paths.h"
 #include "platform/ProgramFolder.h"
 #include "platform/ProfileFile.h"
 #include "platform/TextCodec.h"
 
-#include <dirent.h>
 #include <map>
-#include <memory>
-#include <sys/stat.h>
 
 namespace {
 
@@ -49,24 +48,23 @@ std::string LanguageFilePath(const std::string& name) {
 }
 
 bool LanguageFileExists(const std::string& name) {
-    struct stat info {};
-    return !name.empty() && ::stat(LanguageFilePath(name).c_str(), &info) == 0 && S_ISREG(info.st_mode);
+    return !name.empty() && FileStatusOf(LanguageFilePath(name)).Kind == TFileStatus::TKind::Regular;
 }
 
 std::vector<std::string> ListFileDir() {
     TPathResolver resolver;
-    const std::string folder = LanguagesFolder(resolver) + "/";
+    const std::string folder = LanguagesFolder(resolver);
     std::vector<std::string> names;
-    const std::unique_ptr<DIR, int (*)(DIR*)> listing(::opendir(folder.c_str()), ::closedir);
-    if (!listing) return names;
+    const TFolderHandle listing = TFolderHandle::TryOpen(folder);
+    if (!listing.IsOpen()) return names;
     static const std::string kExtension = ".lng";
-    while (const dirent* entry = ::readdir(listing.get())) {
-        const std::string name = entry->d_name;
+    const TFolderNames found = listing.Names();
+    for (size_t n = 0; n < found.Count(); ++n) {
+        const std::string name(found.At(n));
         if (name.size() < kExtension.size() ||
             !SameTextAscii(name.substr(name.size() - kExtension.size()), kExtension))
             continue;
-        struct stat info {};
-        if (::stat((folder + name).c_str(), &info) != 0 || S_ISDIR(info.st_mode)) continue;
+        if (FileStatusOf(listing.PathOf(name)).Kind != TFileStatus::TKind::Regular) continue;
         names.push_back(GetField(name, ".", 1));
     }
     return names;

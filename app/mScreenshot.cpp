@@ -35,11 +35,8 @@
 #include <QTimer>
 #include <QTreeWidget>
 #include <algorithm>
-#include <cerrno>
-#include <cstdlib>
 #include <filesystem>
 #include <iostream>
-#include <unistd.h>
 
 namespace {
 
@@ -106,10 +103,8 @@ std::string WindowList() {
 class TOwnTempFolder {
 public:
     TOwnTempFolder() {
-        std::string pattern = GetTempDir() + "tarnwick-screenshot-XXXXXX";
-        if (!::mkdtemp(pattern.data())) RaiseFileError("Cannot create folder", pattern, errno);
-        FPath = pattern;
-        ::setenv("TMPDIR", FPath.c_str(), 1);
+        FPath = CreateUniqueFolder(GetTempDir(), "tarnwick-screenshot-");
+        UseTempDir(FPath);
     }
     // Links inside are removed, never followed.
     ~TOwnTempFolder() {

@@ -6,13 +6,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-TMediaInput::~TMediaInput() {
-    if (FHandle >= 0) ::close(FHandle);
-}
 
 std::unique_ptr<TMediaInput> TMediaInput::Open(bool memory, const char* file, std::uint64_t offset,
                                                std::uint64_t length) {
@@ -24,11 +17,9 @@ std::unique_ptr<TMediaInput> TMediaInput::Open(bool memory, const char* file, st
         input->FSize = length;
         return input;
     }
-    // Non-blocking, so that a named pipe given as a file cannot hang the caller.
-    input->FHandle = ::open(file, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    struct stat status {};
-    if (input->FHandle < 0 || ::fstat(input->FHandle, &status) != 0 || !S_ISREG(status.st_mode)) return nullptr;
-    const auto fileSize = static_cast<std::uint64_t>(status.st_size);
+    input->FFile = TReadOnlyFile::TryOpen(file);
+    if (!input->FFile) return nullptr;
+    const std::uint64_t fileSize = input->FFile->Size();
     if (offset > fileSize) return nullptr;
     input->FOffset = offset;
     input->FSize = length == 0 ? fileSize - offset : std::min(length, fileSize - offset);
@@ -42,14 +33,7 @@ std::size_t TMediaInput::ReadAt(std::uint64_t position, void* buffer, std::size_
         std::memcpy(buffer, FMemory + position, count);
         return count;
     }
-    std::size_t done = 0;
-    while (done < count) {
-        const ssize_t got = ::pread(FHandle, static_cast<char*>(buffer) + done, count - done,
-                                    static_cast<off_t>(FOffset + position + done));
-        if (got <= 0) break;
-        done += static_cast<std::size_t>(got);
-    }
-    return done;
+    return FFile->ReadAt(FOffset + position, buffer, count);
 }
 
 std::vector<std::uint8_t> TMediaInput::ReadAll() const {

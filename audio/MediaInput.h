@@ -4,6 +4,8 @@
 
 #pragma once
 
+#include "platform/ReadOnlyFile.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -13,7 +15,6 @@
 // memory that the caller keeps alive while the channel lives.
 class TMediaInput {
 public:
-    ~TMediaInput();
     TMediaInput(const TMediaInput&) = delete;
     TMediaInput& operator=(const TMediaInput&) = delete;
 
@@ -31,7 +32,7 @@ public:
 private:
     TMediaInput() = default;
 
-    int FHandle = -1;                      // the file, or -1 for memory
+    std::unique_ptr<TReadOnlyFile> FFile;  // null for memory
     const std::uint8_t* FMemory = nullptr;
     std::uint64_t FOffset = 0;             // of the range in the file
     std::uint64_t FSize = 0;

@@ -9,7 +9,6 @@
 #include "audio/SampledSource.h"
 
 #include <memory>
-#include <sys/types.h>
 #include <vector>
 
 // An MPEG audio file (MP1, MP2, MP3) decoded by libmpg123. Opening scans

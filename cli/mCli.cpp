@@ -167,12 +167,12 @@ int RunList(const TCommandLine& line, std::ostream& out) {
     const bool json = line.Has("--json");
     if (json) out << "[";
     for (int i = 0; i < archive.GetFileCount(); ++i) {
-        const std::string name = DisplayText(archive.GetFileName(i));
+        const std::string& name = archive.GetFileName(i);
         if (json)
             out << (i ? ",\n " : "\n ") << "{\"index\": " << i << ", \"size\": " << archive.GetFileSize(i)
-                << ", \"name\": " << JsonString(name) << "}";
+                << ", \"name\": " << JsonString(DisplayText(name)) << "}";
         else
-            out << i << '\t' << archive.GetFileSize(i) << '\t' << name << '\n';
+            out << i << '\t' << archive.GetFileSize(i) << '\t' << ShownText(name) << '\n';
     }
     if (json) out << (archive.GetFileCount() ? "\n]\n" : "]\n");
     return 0;
@@ -194,7 +194,7 @@ int RunInfo(const TCommandLine& line, std::ostream& out) {
         {"Entries", std::to_string(archive.GetFileCount())},
     };
     if (!line.Has("--json")) {
-        for (const auto& [key, value] : fields) out << key << '=' << value << '\n';
+        for (const auto& [key, value] : fields) out << key << '=' << ShownText(value) << '\n';
         return 0;
     }
     out << "{";
@@ -365,7 +365,7 @@ void PrintTree(const TTreeNode& root, std::ostream& out) {
         pending.pop_back();
         out << std::string(std::min(depth, kDeepestIndent) * 2, ' ');
         if (depth > kDeepestIndent) out << '[' << depth << "] ";
-        out << DisplayText(node->Text) << '\n';
+        out << ShownText(node->Text) << '\n';
         for (auto child = node->Children.rbegin(); child != node->Children.rend(); ++child)
             pending.push_back({*child, depth + 1});
     }
@@ -404,7 +404,7 @@ int RunLs(const TCommandLine& line, std::ostream& out) {
     TFileList list;
     list.ListFolderFiles(folder, names, archive);
     for (size_t row = 0; row < list.Count(); ++row)
-        out << DisplayText(list.Caption(row)) << '\t' << DisplayText(list.Folder(row)) << '\t' << list.SizeText(row)
+        out << ShownText(list.Caption(row)) << '\t' << ShownText(list.Folder(row)) << '\t' << list.SizeText(row)
             << '\n';
     return 0;
 }

@@ -10,51 +10,22 @@
 # The tests and the programs they start run under wine.
 set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_SOURCE_DIR}/scripts/wine-run.sh)
 
-set(TARNWICK_WINDOWS_SOURCES
-  platform/windows/Win32.cpp
-  platform/windows/ProgramArguments.cpp
-  platform/windows/FileSystemPath.cpp
-  platform/windows/SettingsFolders.cpp
-  platform/windows/UnicodeCase.cpp
-  platform/windows/SystemRegistry.cpp
-  platform/windows/WinePrefix.cpp
-  platform/windows/ProgramStarter.cpp
-  platform/windows/StringCompare.cpp
-  platform/windows/ProgramFolder.cpp
-  platform/windows/ShellEntry.cpp
-  platform/windows/Paths.cpp
-  platform/windows/FolderHandle.cpp
-  platform/windows/Streams.cpp
-  platform/windows/AtomicFile.cpp
-  platform/windows/FileTransaction.cpp
-  platform/windows/TempFolder.cpp
-  platform/windows/SingleInstance.cpp
-  platform/windows/Clock.cpp
-  platform/windows/FileInfo.cpp
-  platform/windows/LockedFile.cpp
-  platform/windows/LinkTarget.cpp
-)
 add_library(tarnwick_core STATIC ${TARNWICK_CORE_SOURCES} ${TARNWICK_WINDOWS_SOURCES})
 target_include_directories(tarnwick_core PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
 target_compile_definitions(tarnwick_core PUBLIC
   TARNWICK_VERSION="${PROJECT_VERSION}" UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX)
 target_link_libraries(tarnwick_core PUBLIC advapi32 shell32)
 
-add_library(tarnwick_audio STATIC
-  audio/AudioEngine.cpp
-  audio/AudioObject.cpp
-  audio/PlayListClass.cpp
-)
+add_library(tarnwick_audio STATIC ${TARNWICK_AUDIO_SOURCES})
 target_link_libraries(tarnwick_audio PUBLIC tarnwick_core)
 
-add_library(tarnwick_cli_commands STATIC cli/mCli.cpp cli/mJson.cpp audio/mRenderUnavailable.cpp)
+add_library(tarnwick_cli_commands STATIC ${TARNWICK_CLI_SOURCES} ${TARNWICK_RENDER_UNAVAILABLE_SOURCES})
 target_link_libraries(tarnwick_cli_commands PUBLIC tarnwick_core tarnwick_audio)
 add_executable(tarnwick-cli cli/main.cpp)
 target_link_libraries(tarnwick-cli PRIVATE tarnwick_cli_commands)
 
-add_library(tarnwick_fixtures STATIC
-  tests/fixtures/UmodWriter.cpp tests/fixtures/FakeWine.cpp tests/fixtures/BmpWriter.cpp
-  tests/fixtures/RecordingSoundLibrary.cpp tests/fixtures/PeWriter.cpp tests/fixtures/TestRegistryKey.cpp)
+# The Windows registry's own test keys come with the fixtures here.
+add_library(tarnwick_fixtures STATIC ${TARNWICK_FIXTURE_SOURCES} tests/fixtures/TestRegistryKey.cpp)
 target_link_libraries(tarnwick_fixtures PUBLIC tarnwick_core)
 # The setup program that the tests start: it records the arguments it gets.
 add_executable(record-arguments tests/fixtures/RecordArguments.cpp)
@@ -95,10 +66,6 @@ add_executable(tarnwick_tests
   tests/TestAtomicFile.cpp
   tests/TestTempFolder.cpp
   tests/TestNativeInstall.cpp
-  tests/TestRegistry.cpp
-  tests/TestGames.cpp
-  tests/TestProducts.cpp
-  tests/TestSetupProgram.cpp
 )
 target_link_libraries(tarnwick_tests PRIVATE tarnwick_fixtures tarnwick_cli_commands tarnwick_audio gmock_main)
 target_compile_definitions(tarnwick_tests PRIVATE TARNWICK_SOURCE_DIR="${CMAKE_SOURCE_DIR}")

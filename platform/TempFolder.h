@@ -12,6 +12,10 @@
 // with slashes.
 std::string GetTempDir();
 
+// Makes `folder` the one GetTempDir names for the rest of this run, and for
+// the programs it starts.
+void UseTempDir(const std::string& folder);
+
 // A folder of the user's own in /tmp, mode 0700, created when missing and
 // made private when it is not.
 std::string PrivateTmpFolder();

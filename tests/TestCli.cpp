@@ -258,6 +258,27 @@ TEST_F(CliTool, TreePrintsAnyDepthInALineAFolder) {
     EXPECT_THAT(run.out, EndsWith(std::string(80, ' ') + "[70000] \n"));
 }
 
+// A hostile archive's names and manifest reach the terminal as text, never
+// as escape sequences that would act on it.
+TEST_F(CliTool, ShowsControlCharactersOfAnArchiveAsTheirPictures) {
+    const std::string hostile = FFolder / "Hostile.umod";
+    TUmodWriter()
+        .Add("System\\Manifest.int", ManifestText({"LocalProduct=\x1B[2JPack"}))
+        .Add("Maps\x1B]0;x\x07\\A\tB.unr", "map")
+        .Save(hostile);
+    const std::string escape = "\xE2\x90\x9B", bell = "\xE2\x90\x87", tab = "\xE2\x90\x89";
+    for (const std::vector<std::string>& command : std::vector<std::vector<std::string>>{
+             {"list", hostile}, {"info", hostile}, {"tree", hostile}, {"ls", hostile, "Maps\x1B]0;x\x07"}}) {
+        const TRun run = Cli(command);
+        EXPECT_EQ(run.status, 0) << command[0] << run.err;
+        EXPECT_EQ(run.out.find('\x1B'), std::string::npos) << command[0];
+        EXPECT_EQ(run.out.find('\x07'), std::string::npos) << command[0];
+        EXPECT_THAT(run.out, HasSubstr(escape)) << command[0];
+    }
+    EXPECT_THAT(Cli({"list", hostile}).out, HasSubstr("1\t3\tMaps" + escape + "]0;x" + bell + "\\A" + tab + "B.unr\n"));
+    EXPECT_THAT(Cli({"info", hostile}).out, HasSubstr("LocalProduct=" + escape + "[2JPack\n"));
+}
+
 TEST_F(CliTool, ExtractNeedsAnExistingDestination) {
     const TRun run = Cli({"extract", FArchive, FFolder / "missing"});
     EXPECT_EQ(run.status, 1);

@@ -58,12 +58,15 @@ std::string Block(const std::string& text, const std::string& opening) {
 // The modules whose sources a library of the build lists, directly or in
 // the source lists it names.
 std::set<std::string> LibraryModules(const std::string& library) {
-    std::ifstream in(fs::path(TARNWICK_SOURCE_DIR) / "CMakeLists.txt");
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string text;
+    for (const char* file : {"CMakeLists.txt", "cmake/Sources.cmake"}) {
+        std::ifstream in(fs::path(TARNWICK_SOURCE_DIR) / file);
+        text.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
     std::string sources = Block(text, "add_library(" + library + " ");
     const std::regex list(R"re(\$\{([A-Z_]+)\})re");
     for (std::sregex_iterator it(sources.begin(), sources.end(), list), end; it != end; ++it)
-        sources += Block(text, "set(" + (*it)[1].str() + "\n");
+        sources += Block(text, "set(" + (*it)[1].str() + "\n") + Block(text, "set(" + (*it)[1].str() + " ");
     const std::regex source(R"re(([a-z]+(?:/[a-z]+)?/[A-Za-z_0-9]+)\.cpp)re");
     std::set<std::string> modules;
     for (std::sregex_iterator it(sources.begin(), sources.end(), source), end; it != end; ++it) modules.insert((*it)[1]);
@@ -143,6 +146,23 @@ TEST(Layering, PlatformAndArchiveCoreIncludeOnlyBelowThemselves) {
         if (rule == allowed.end()) continue;
         for (const auto& target : module.Includes)
             EXPECT_TRUE(rule->second.count(Folder(target))) << name << " includes " << target;
+    }
+}
+
+// The operating system's own headers stay in the platform layer's folder for
+// that system, so that a port is one folder to write.
+TEST(Layering, SystemHeadersOnlyInThePlatformFolderOfTheirSystem) {
+    const std::regex system(R"re(^\s*#\s*include\s*<(sys/[^>]+|dirent\.h|unistd\.h|fcntl\.h|poll\.h|windows\.h)>)re");
+    const fs::path root(TARNWICK_SOURCE_DIR);
+    for (const char* folder : kFolders) {
+        for (const auto& file : fs::recursive_directory_iterator(root / folder)) {
+            const std::string name = fs::relative(file.path(), root).generic_string();
+            if (name.rfind("platform/posix/", 0) == 0 || name.rfind("platform/windows/", 0) == 0) continue;
+            std::ifstream in(file.path());
+            std::smatch match;
+            for (std::string line; std::getline(in, line);)
+                if (std::regex_search(line, match, system)) ADD_FAILURE() << name << " includes <" << match[1] << ">";
+        }
     }
 }
 

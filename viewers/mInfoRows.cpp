@@ -5,10 +5,10 @@
 #include "viewers/mInfoRows.h"
 
 #include "platform/Exception.h"
+#include "platform/FileInfo.h"
 #include "umod/ut_umods.h"
 
 #include <cerrno>
-#include <sys/stat.h>
 
 std::string KByteText(int64_t bytes) {
     return std::to_string(bytes / 1024) + " KByte";
@@ -27,7 +27,8 @@ std::vector<TInfoRow> InfoRows(const std::vector<std::string>& manifest, const s
 }
 
 int64_t FileSizeOf(const std::string& nativePath) {
-    struct stat info {};
-    if (::stat(nativePath.c_str(), &info) != 0) RaiseFileError("Cannot open file", nativePath, errno);
-    return static_cast<int64_t>(info.st_size);
+    const TFileStatus status = FileStatusOf(nativePath);
+    if (status.Kind == TFileStatus::TKind::Missing) RaiseFileError("Cannot open file", nativePath, ENOENT);
+    if (status.Kind == TFileStatus::TKind::Unreadable) RaiseFileError("Cannot open file", nativePath, EACCES);
+    return static_cast<int64_t>(status.Size);
 }

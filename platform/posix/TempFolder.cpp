@@ -91,6 +91,10 @@ std::string GetTempDir() {
     return WithSlash(PrivateTmpFolder());
 }
 
+void UseTempDir(const std::string& folder) {
+    ::setenv("TMPDIR", folder.c_str(), 1);
+}
+
 std::string PrivateTmpFolder() {
     const std::string own = "/tmp/tarnwick-" + std::to_string(::geteuid());
     EnsurePrivateFolder(own);

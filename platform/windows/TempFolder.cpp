@@ -84,6 +84,13 @@ std::string GetTempDir() {
     return folder;
 }
 
+// GetTempPathW asks TMP first, then TEMP.
+void UseTempDir(const std::string& folder) {
+    const std::wstring wide = Wide(folder);
+    ::SetEnvironmentVariableW(L"TMP", wide.c_str());
+    ::SetEnvironmentVariableW(L"TEMP", wide.c_str());
+}
+
 std::string PrivateTmpFolder() {
     const std::string folder = GetTempDir();
     return folder.substr(0, folder.size() - 1);
