@@ -167,7 +167,7 @@ int RunList(const TCommandLine& line, std::ostream& out) {
     const bool json = line.Has("--json");
     if (json) out << "[";
     for (int i = 0; i < archive.GetFileCount(); ++i) {
-        const std::string& name = archive.GetFileName(i);
+        const std::string_view name = archive.GetFileName(i);
         if (json)
             out << (i ? ",\n " : "\n ") << "{\"index\": " << i << ", \"size\": " << archive.GetFileSize(i)
                 << ", \"name\": " << JsonString(DisplayText(name)) << "}";
