@@ -7,13 +7,16 @@
 #include "app/mProgramValues.h"
 #include "platform/Conversions.h"
 #include "platform/FileInfo.h"
-#include "platform/FolderHandle.h"
+#include "platform/FileSystemPath.h"
 #include "platform/Paths.h"
 #include "platform/ProgramFolder.h"
 #include "platform/ProfileFile.h"
 #include "platform/TextCodec.h"
 
+#include <filesystem>
 #include <map>
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -51,20 +54,19 @@ bool LanguageFileExists(const std::string& name) {
     return !name.empty() && FileStatusOf(LanguageFilePath(name)).Kind == TFileStatus::TKind::Regular;
 }
 
+// In the folder's own order, as the system lists it.
 std::vector<std::string> ListFileDir() {
     TPathResolver resolver;
-    const std::string folder = LanguagesFolder(resolver);
+    const std::string folder = LanguagesFolder(resolver) + "/";
     std::vector<std::string> names;
-    const TFolderHandle listing = TFolderHandle::TryOpen(folder);
-    if (!listing.IsOpen()) return names;
+    std::error_code error;
     static const std::string kExtension = ".lng";
-    const TFolderNames found = listing.Names();
-    for (size_t n = 0; n < found.Count(); ++n) {
-        const std::string name(found.At(n));
+    for (fs::directory_iterator it(FileSystemPath(folder), error), end; !error && it != end; it.increment(error)) {
+        const std::string name = SlashedUtf8Path(it->path().filename());
         if (name.size() < kExtension.size() ||
             !SameTextAscii(name.substr(name.size() - kExtension.size()), kExtension))
             continue;
-        if (FileStatusOf(listing.PathOf(name)).Kind != TFileStatus::TKind::Regular) continue;
+        if (FileStatusOf(folder + name).Kind != TFileStatus::TKind::Regular) continue;
         names.push_back(GetField(name, ".", 1));
     }
     return names;
