@@ -46,11 +46,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (TTreeNode* node : tree.Nodes()) {
         node->Selected = true;
         list.ListFolderFiles(tree.NodeFolderPath(node), names, archive);
-        for (TListItem& item : list.Items) {
-            item.Selected = true;
-            ItemEntryName(item);
+        for (size_t row = 0; row < list.Count(); ++row) {
+            ItemEntryName(list.Item(row));
+            list.SizeText(row);
         }
+        if (list.Count() > 0) list.SelectRows(0, list.Count() - 1);
         list.SelectedItems();
+        list.FirstSelected();
     }
     tree.SelectedNodes();
     ShowManifestInfo(archive.GetManifestInfo());
