@@ -7,8 +7,8 @@
 #include "app/mProgramValues.h"
 #include "platform/Conversions.h"
 #include "platform/FileInfo.h"
-#include "platform/FolderHandle.h"
 #include "platform/Paths.h"
+#include "platform/PathsSystem.h"
 #include "platform/ProgramFolder.h"
 #include "platform/ProfileFile.h"
 #include "platform/TextCodec.h"
@@ -55,16 +55,12 @@ std::vector<std::string> ListFileDir() {
     TPathResolver resolver;
     const std::string folder = LanguagesFolder(resolver);
     std::vector<std::string> names;
-    const TFolderHandle listing = TFolderHandle::TryOpen(folder);
-    if (!listing.IsOpen()) return names;
     static const std::string kExtension = ".lng";
-    const TFolderNames found = listing.Names();
-    for (size_t n = 0; n < found.Count(); ++n) {
-        const std::string name(found.At(n));
+    for (const std::string& name : FolderEntryNames(folder)) {
         if (name.size() < kExtension.size() ||
             !SameTextAscii(name.substr(name.size() - kExtension.size()), kExtension))
             continue;
-        if (FileStatusOf(listing.PathOf(name)).Kind != TFileStatus::TKind::Regular) continue;
+        if (FileStatusOf(folder + "/" + name).Kind != TFileStatus::TKind::Regular) continue;
         names.push_back(GetField(name, ".", 1));
     }
     return names;
