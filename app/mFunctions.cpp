@@ -218,6 +218,16 @@ bool SplashWanted(const std::string& settingsPath) {
     return TProfileFile(settingsPath).ReadString(kMain, "Splash", "") != "False";
 }
 
+void SwitchShellEntry(bool on, const TShellSwitch& steps) {
+    if (on) {
+        steps.WriteEntry();
+        steps.StoreShell(true);
+    } else {
+        steps.StoreShell(false);
+        steps.RemoveEntry();
+    }
+}
+
 void WriteOptionsSettings(const TOptionsSettings& options, const TGameList& games, TOptionsTarget& target) {
     target.ApplyLanguage(options.LanguageName);
     ProgramValues().Language = options.LanguageName;
@@ -244,18 +254,20 @@ void WriteOptionsSettings(const TOptionsSettings& options, const TGameList& game
     target.SetDestinationFixed(options.StdExtract, options.StdFolder);
     settings.WriteString(kMain, "Splash", BoolText(options.Splash));
     settings.WriteString(kMain, "bLogFile", BoolText(options.LogFile));
-    if (options.Shell) {
+    const auto registerEntry = [&] {
         try {
             target.RegisterShellEntry();
         } catch (const std::exception&) {
             update.Save();
             throw;
         }
-    }
-    settings.WriteString(kMain, "Shell", BoolText(options.Shell));
-    settings.WriteString(kMain, "bNoManifest", BoolText(options.NoManifest));
-    update.Save();
-    if (!options.Shell) target.RemoveShellEntry();
+    };
+    const auto storeShell = [&](bool on) {
+        settings.WriteString(kMain, "Shell", BoolText(on));
+        settings.WriteString(kMain, "bNoManifest", BoolText(options.NoManifest));
+        update.Save();
+    };
+    SwitchShellEntry(options.Shell, {registerEntry, storeShell, [&] { target.RemoveShellEntry(); }});
     if (options.Defs.empty()) target.SetOpenFilter(DEFAULT_OPEN_FILTER);
     ProgramValues().bLogFile = options.LogFile;
     ProgramValues().bNoManifest = options.NoManifest;

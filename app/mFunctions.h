@@ -10,6 +10,7 @@
 #include "platform/ProfileFile.h"
 #include "platform/ProgramFolder.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -117,6 +118,17 @@ struct TOptionsSettings {
     bool Shell = false;
     bool NoManifest = false;
 };
+
+// The file managers' entry and its Shell setting, switched in the one order
+// that never lets the setting claim an entry that is not there: on, the
+// entry is written before Shell=True is stored; off, Shell=False is stored
+// before the entry goes. A step that fails ends the switch there.
+struct TShellSwitch {
+    std::function<void()> WriteEntry;
+    std::function<void(bool on)> StoreShell;
+    std::function<void()> RemoveEntry;
+};
+void SwitchShellEntry(bool on, const TShellSwitch& steps);
 
 // What the options write changes beyond the settings file.
 class TOptionsTarget {

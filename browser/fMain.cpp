@@ -139,9 +139,15 @@ protected:
 // make a run of thousands of small files many times slower, so the status
 // line is set and the panel repainted at most every 30 ms; it looks the same
 // to the user.
-class TWindowProgress : public TExtractProgress {
+class TWindowProgress : public TExtractHost {
 public:
     TWindowProgress(TfrmMain& window) : FWindow(window) {}
+    bool ExtractOverlapping(const std::string&) override {
+        const bool yes = LangMessageDlg(Shown(LanguageText(45)), mtConfirmation, QMessageBox::Yes | QMessageBox::No,
+                                        {Shown(LanguageText(14)), Shown(LanguageText(15))}) == QMessageBox::Yes;
+        QGuiApplication::sync();  // what the question uncovered is drawn before the run holds the loop
+        return yes;
+    }
     // The status word is read from the language file once a run.
     void Begin() override {
         FStatusWord = LanguageText(16);
@@ -919,20 +925,12 @@ TExtractRequest TfrmMain::ExtractRequestFor(TExtractMode mode) const {
 
 void TfrmMain::actExtractAllExecute(QAction* action) {
     if (!FUMod) return;
-    TExtractRequest request = ExtractRequestFor(static_cast<TExtractMode>(action->data().toInt()));
+    const TExtractRequest request = ExtractRequestFor(static_cast<TExtractMode>(action->data().toInt()));
     // The run holds the event loop. A menu that started it has just closed:
     // what it uncovered is taken from the window system and drawn first.
     QGuiApplication::sync();
     TWindowProgress progress(*this);
-    TExtractResult result = ExtractFiles(request, *FUMod, progress);
-    if (result == erOverlapping &&
-        LangMessageDlg(Shown(LanguageText(45)), mtConfirmation, QMessageBox::Yes | QMessageBox::No,
-                       {Shown(LanguageText(14)), Shown(LanguageText(15))}) == QMessageBox::Yes) {
-        QGuiApplication::sync();  // what the question uncovered, likewise
-        request.AllowOverlapping = true;
-        result = ExtractFiles(request, *FUMod, progress);
-    }
-    if (result == erNoDestination)
+    if (ExtractFiles(request, *FUMod, progress) == erNoDestination)
         LangMessageDlg(Shown(LanguageText(9)), mtError, QMessageBox::Ok, {Shown(LanguageText(28))});
 }
 

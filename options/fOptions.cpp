@@ -9,6 +9,7 @@
 #include "app/mGraphics.h"
 #include "app/mLanguage.h"
 #include "platform/Conversions.h"
+#include "platform/Exception.h"
 #include "platform/ProfileFile.h"
 #include "platform/ShellEntry.h"
 #include "platform/StringCompare.h"
@@ -510,14 +511,9 @@ void TfrmOptions::btnGameDelAllClick() {
 
 void TfrmOptions::Button10Click() {
     TGameList& games = ProgramValues().Games;
-    try {
-        games.FindGames();
-    } catch (...) {
-        // The games found before a broken registry value stay listed.
-        ShowGames();
-        throw;
-    }
+    const std::string failure = games.FindGames();
     ShowGames();
+    if (!failure.empty()) throw Exception(failure);
     if (games.Count() > 0) btnGameDelAll->setEnabled(true);
     SetChanged(true);
     SetGamesAddMode();

@@ -595,4 +595,38 @@ TEST(ShippedSettings, TheCombinedEntryFollowsTheDefinitions) {
     EXPECT_EQ(GetField(file.ReadString("UModDefs", "Def0"), "|", 2), patterns);
 }
 
+// The setting never claims an entry that is not there: switched on, the
+// entry comes first; switched off, the setting does. A failing step ends
+// the switch.
+TEST(ShellSwitch, KeepsTheSettingFromClaimingAMissingEntry) {
+    struct TCase {
+        bool on;
+        std::string failing;  // the step that throws, if any
+        std::vector<std::string> steps;
+    };
+    const TCase cases[] = {
+        {true, "", {"entry", "Shell=True"}},
+        {true, "entry", {"entry"}},
+        {true, "Shell=True", {"entry", "Shell=True"}},
+        {false, "", {"Shell=False", "remove"}},
+        {false, "Shell=False", {"Shell=False"}},
+        {false, "remove", {"Shell=False", "remove"}},
+    };
+    for (const TCase& test : cases) {
+        std::vector<std::string> steps;
+        const auto step = [&](const std::string& name) {
+            steps.push_back(name);
+            if (name == test.failing) throw Exception("refused");
+        };
+        const TShellSwitch recording{[&] { step("entry"); },
+                                     [&](bool on) { step(on ? "Shell=True" : "Shell=False"); },
+                                     [&] { step("remove"); }};
+        if (test.failing.empty())
+            SwitchShellEntry(test.on, recording);
+        else
+            EXPECT_THROW(SwitchShellEntry(test.on, recording), Exception);
+        EXPECT_EQ(steps, test.steps) << test.on << " " << test.failing;
+    }
+}
+
 }  // namespace

@@ -409,8 +409,9 @@ TEST_F(MainWindow, TheInformationHeaderHasItsIcon) {
     EXPECT_EQ(icon->pixmap().size(), QSize(16, 16));
 }
 
-class TSilentProgress : public TExtractProgress {
+class TSilentProgress : public TExtractHost {
 public:
+    bool ExtractOverlapping(const std::string&) override { return false; }
     void Begin() override {}
     void SetMaximum(int) override {}
     void Step(int, std::string_view) override {}
