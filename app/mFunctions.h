@@ -11,6 +11,7 @@
 #include "platform/ProgramFolder.h"
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -62,30 +63,48 @@ private:
 // A settings update of one key.
 void WriteSetting(const std::string& section, const std::string& key, const std::string& value);
 
+// The main window's part of the settings as the load read them. A value the
+// load did not reach, or found no such key for (the open filter), is empty.
+struct TWindowSettings {
+    std::optional<int> Width, Height, Left, Top;
+    std::optional<bool> Maximized;
+    std::optional<int> FolderView;
+    std::vector<std::string> DestinationHistory;
+    std::optional<std::string> Destination;
+    bool FixedFolder = false;  // the destination is the options' fixed folder
+    std::optional<std::string> OpenFilter;
+};
+
+// What the settings save keeps of the main window: its normal bounds, also
+// while it is maximized.
+struct TWindowState {
+    std::string Destination;
+    std::vector<std::string> DestinationHistory;
+    bool Maximized = false;
+    int Left = 0, Top = 0, Width = 0, Height = 0;
+    int FolderView = 0;
+};
+
 // What the settings load fills and the settings save reads: the main window.
 class TSettingsTarget {
 public:
     virtual ~TSettingsTarget() = default;
     virtual void PrepareWindow(const std::string& copyrightLine) = 0;
-    virtual void SetWindowWidth(int width) = 0;
-    virtual void SetWindowHeight(int height) = 0;
-    virtual void SetWindowLeft(int left) = 0;
-    virtual void SetWindowTop(int top) = 0;
-    virtual void SetMaximized(bool maximized) = 0;
-    virtual void SetFolderView(int width) = 0;
-    virtual void AddDestinationHistory(const std::string& folder) = 0;
-    virtual void SetDestination(const std::string& folder, bool fixedFolder) = 0;
-    virtual void SetOpenFilter(const std::string& filter) = 0;
+    // Puts what the load read in place, in the order of the fields.
+    virtual void ApplySettings(const TWindowSettings& settings) = 0;
+    // The state to save; a maximized window is made normal on the way.
+    virtual TWindowState WindowState() = 0;
+};
 
+// The main window as the options change it while it is open: the open
+// dialog's filter and the destination box.
+class TMainWindowTarget {
+public:
+    virtual ~TMainWindowTarget() = default;
+    virtual void SetOpenFilter(const std::string& filter) = 0;
+    // The destination box: its folder, and whether it is the options' fixed one.
+    virtual void SetDestination(const std::string& folder, bool fixedFolder) = 0;
     virtual std::string DestinationText() const = 0;
-    virtual std::vector<std::string> DestinationHistory() const = 0;
-    virtual bool IsMaximized() const = 0;
-    virtual void RestoreNormalState() = 0;
-    virtual int WindowLeft() const = 0;
-    virtual int WindowTop() const = 0;
-    virtual int WindowWidth() const = 0;
-    virtual int WindowHeight() const = 0;
-    virtual int FolderView() const = 0;
 };
 
 // Reads every setting in its fixed order; a conversion error ends the load

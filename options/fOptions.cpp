@@ -552,11 +552,11 @@ void TfrmOptions::ApplyLanguage(const std::string& name) {
 }
 
 void TfrmOptions::SetOpenFilter(const std::string& filter) {
-    if (auto* main = dynamic_cast<TSettingsTarget*>(MainWindow())) main->SetOpenFilter(filter);
+    if (auto* main = dynamic_cast<TMainWindowTarget*>(MainWindow())) main->SetOpenFilter(filter);
 }
 
 void TfrmOptions::SetDestinationFixed(bool fixed, const std::string& folder) {
-    if (auto* main = dynamic_cast<TSettingsTarget*>(MainWindow()))
+    if (auto* main = dynamic_cast<TMainWindowTarget*>(MainWindow()))
         main->SetDestination(fixed ? folder : main->DestinationText(), fixed);
 }
 
