@@ -78,6 +78,12 @@ std::string LockPathOf(const std::string& settingsPath) {
     return settingsPath.substr(0, separator) + "." + settingsPath.substr(separator) + ".lock";
 }
 
+std::string NotSavedMessage(const std::string& text, const std::string& folder) {
+    const std::string why =
+        text.empty() ? "The settings cannot be saved, because this folder cannot be written:" : text;
+    return DisplayText(why + " \"" + folder + "\"");
+}
+
 // The temporary folder is made ready at start, and what a killed run left in
 // it goes. One that cannot be had (a link or another user's folder in its
 // place) keeps no setting from loading: the music preview and the installer
@@ -123,8 +129,11 @@ std::string SettingsFilePath() {
 }
 
 std::string SettingsNotSavedMessage(const std::string& folder) {
-    return DisplayText(LanguageTextOr(70, "The settings cannot be saved, because this folder cannot be written:") +
-                       " \"" + folder + "\"");
+    return NotSavedMessage(LanguageText(70), folder);
+}
+
+std::string SettingsNotSavedMessage(const std::string& folder, const std::string& language) {
+    return NotSavedMessage(LanguageTextIn(language, 70), folder);
 }
 
 std::string SettingsNotice() {

@@ -36,8 +36,10 @@ struct TSettingsLocation {
 TSettingsLocation SettingsLocation();
 TSettingsLocation ChooseSettingsFile(const std::string& programFolder, bool programFolderWritable);
 std::string SettingsFilePath();
-// Why the settings are not saved, naming the folder, in the current language.
+// Why the settings are not saved, naming the folder, in the current language
+// or the one named.
 std::string SettingsNotSavedMessage(const std::string& folder);
+std::string SettingsNotSavedMessage(const std::string& folder, const std::string& language);
 // What the start tells the user when the settings cannot be saved; empty
 // when they can.
 std::string SettingsNotice();

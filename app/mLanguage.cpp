@@ -77,6 +77,11 @@ std::string LanguageText(int key) {
     return found == SomeStuff().end() ? std::string() : found->second;
 }
 
+std::string LanguageTextIn(const std::string& language, int key) {
+    if (!LanguageFileExists(language)) return {};
+    return TProfileFile(LanguageFilePath(language)).ReadString("SomeStuff", std::to_string(key));
+}
+
 std::string LanguageTextOr(int key, const std::string& builtIn) {
     const std::string text = LanguageText(key);
     return text.empty() ? builtIn : text;

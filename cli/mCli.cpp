@@ -277,10 +277,14 @@ private:
     bool FForce;
 };
 
+// The language of the settings file.
+std::string SettingsLanguage(const std::string& settingsPath) {
+    return TProfileFile(settingsPath).ReadString("Main", "Language");
+}
+
 // The message for a missing destination: the language's when it has one.
 std::string NoDestinationMessage() {
-    ProgramValues().Language = TProfileFile(SettingsFilePath()).ReadString("Main", "Language");
-    const std::string text = LanguageFileExists(ProgramValues().Language) ? LanguageText(9) : std::string();
+    const std::string text = LanguageTextIn(SettingsLanguage(SettingsFilePath()), 9);
     return text.empty() ? "Destination folder does not exist." : DisplayText(text);
 }
 
@@ -408,7 +412,7 @@ int RunGames(const TCommandLine& line, std::ostream& out) {
 
 // The English text of a message, for scripts whatever the language.
 std::string EnglishText(int key, const std::string& builtIn) {
-    const std::string text = TProfileFile(LanguageFilePath("English")).ReadString("SomeStuff", std::to_string(key));
+    const std::string text = LanguageTextIn("English", key);
     return text.empty() ? builtIn : text;
 }
 
@@ -578,12 +582,11 @@ int RunShellEntry(const TCommandLine& line, std::ostream& out) {
     const auto named = line.Values.find("--language");
     if (line.Has("--language") && named == line.Values.end()) throw TUsageError("--language takes a name");
     const TSettingsLocation settings = SettingsLocation();
-    const std::string language =
-        named != line.Values.end() ? named->second : TProfileFile(settings.Path).ReadString("Main", "Language");
+    const std::string language = named != line.Values.end() ? named->second : SettingsLanguage(settings.Path);
     if (!LanguageFileExists(language)) throw Exception("No language file for \"" + language + "\".");
-    ProgramValues().Language = language;
-    if (!settings.UnwritableFolder.empty()) throw Exception(SettingsNotSavedMessage(settings.UnwritableFolder));
-    const std::string menuText = LanguageText(20);
+    if (!settings.UnwritableFolder.empty())
+        throw Exception(SettingsNotSavedMessage(settings.UnwritableFolder, language));
+    const std::string menuText = LanguageTextIn(language, 20);
     if (menuText.empty()) throw Exception("The language \"" + language + "\" has no menu text (SomeStuff 20).");
 
     std::vector<std::string> files;

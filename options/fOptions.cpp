@@ -110,7 +110,8 @@ std::string SettingsText(const TProfileFile& settings, const char* key) {
 
 }  // namespace
 
-TfrmOptions::TfrmOptions(QWidget* parent) : QDialog(parent) {
+TfrmOptions::TfrmOptions(QWidget* parent, TMainWindowTarget* mainWindow)
+    : QDialog(parent), FMainWindow(mainWindow) {
     setObjectName("frmOptions");
     setWindowTitle("Options...");
     setFont(TahomaFont(11));
@@ -552,12 +553,11 @@ void TfrmOptions::ApplyLanguage(const std::string& name) {
 }
 
 void TfrmOptions::SetOpenFilter(const std::string& filter) {
-    if (auto* main = dynamic_cast<TMainWindowTarget*>(MainWindow())) main->SetOpenFilter(filter);
+    if (FMainWindow) FMainWindow->SetOpenFilter(filter);
 }
 
 void TfrmOptions::SetDestinationFixed(bool fixed, const std::string& folder) {
-    if (auto* main = dynamic_cast<TMainWindowTarget*>(MainWindow()))
-        main->SetDestination(fixed ? folder : main->DestinationText(), fixed);
+    if (FMainWindow) FMainWindow->SetDestination(fixed ? folder : FMainWindow->DestinationText(), fixed);
 }
 
 void TfrmOptions::RegisterShellEntry() {
