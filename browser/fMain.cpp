@@ -59,7 +59,6 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent) {
     SetTabChain({cmbDestFolder, btnBrowse, FolderTree, FileList});
 }
 
-
 void TfrmMain::CreateActions() {
     const auto make = [this](const char* name, const QString& caption, bool enabled, int tag = -1) {
         auto* action = new QAction(caption, this);
