@@ -6,6 +6,7 @@
 
 #include "app/mLanguage.h"
 #include "app/mLanguageApply.h"
+#include "app/mWindowPlacement.h"
 #include "platform/WebAddress.h"
 
 #include <QAbstractButton>
@@ -14,9 +15,13 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QPointer>
+#include <QScreen>
 #include <QStandardPaths>
+#include <QStyle>
 #include <QUrl>
+#include <QWindow>
 
 namespace {
 
@@ -106,4 +111,55 @@ void SetTabChain(std::initializer_list<QWidget*> controls) {
         if (previous) QWidget::setTabOrder(previous, control);
         previous = control;
     }
+}
+
+namespace {
+
+// Until the window manager has framed the window, its frame is not known;
+// the style's title bar and frame stand in for it.
+TFrameExtents FrameExtents(const QWidget& window) {
+    const QRect outer = window.frameGeometry();
+    const QRect inner = window.geometry();
+    if (outer != inner)
+        return {inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+                outer.bottom() - inner.bottom()};
+    const QStyle* style = window.style();
+    const int border = style->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, &window);
+    return {border, style->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &window) + border, border, border};
+}
+
+}  // namespace
+
+// Once the window is on its way to the screen, its frame is put in place, so
+// that the window manager puts the title bar there whatever the frame's real
+// size.
+void FitToScreen(QWidget& window) {
+    if (window.isMaximized()) return;
+    const QRect inside = window.geometry();
+    const QScreen* screen = QGuiApplication::screenAt(inside.center());
+    const QRect area = (screen ? screen : window.screen())->availableGeometry();
+    const TFrameExtents frame = FrameExtents(window);
+    const std::optional<TScreenRect> fitted =
+        FittedFrame({inside.x(), inside.y(), inside.width(), inside.height()}, frame,
+                    {area.x(), area.y(), area.width(), area.height()}, window.minimumWidth(), window.minimumHeight());
+    if (!fitted) return;
+    const QRect placed(fitted->Left + frame.Left, fitted->Top + frame.Top, fitted->Width - frame.Left - frame.Right,
+                       fitted->Height - frame.Top - frame.Bottom);
+    window.setGeometry(placed);
+    // Bounds set in the meantime, by the user or the program, stay.
+    QMetaObject::invokeMethod(
+        &window,
+        [&window, placed, framePosition = QPoint(fitted->Left, fitted->Top)] {
+            QWindow* handle = window.windowHandle();
+            if (handle && window.geometry() == placed) handle->setFramePosition(framePosition);
+        },
+        Qt::QueuedConnection);
+}
+
+QStringList NameFilters(const QString& filter) {
+    const QStringList parts = filter.split('|');
+    QStringList filters;
+    for (int i = 0; i + 1 < parts.size(); i += 2)
+        filters << parts[i] + " (" + QString(parts[i + 1]).replace(';', ' ') + ")";
+    return filters;
 }

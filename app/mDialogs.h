@@ -13,6 +13,12 @@ class QWidget;
 
 // Places a window centred over the main window and shows it modally.
 void ShowCentered(QWidget& window);
+// Moves and shrinks a window whose saved bounds do not fit the screen it
+// opens on (another screen, another scale) into that screen's free area.
+void FitToScreen(QWidget& window);
+
+// A Windows filter "Text|*.a;*.b|..." as the file dialog's name filters.
+QStringList NameFilters(const QString& filter);
 void SetMainWindow(QWidget* mainWindow);
 QWidget* MainWindow();
 

@@ -30,11 +30,10 @@ namespace {
 const char* const kMain = "Main";
 const char* const kSettingsFileName = "Tarnwick.ini";
 
-void ReadPair(const TProfileFile& settings, const char* key, TSettingsTarget& target,
-              void (TSettingsTarget::*first)(int), void (TSettingsTarget::*second)(int)) {
+std::pair<int, int> ReadPair(const TProfileFile& settings, const char* key, std::optional<int>& first) {
     const std::string pair = settings.ReadString(kMain, key);
-    (target.*first)(StrToInt(GetField(pair, ",", 1)));
-    (target.*second)(StrToInt(GetField(pair, ",", 2)));
+    first = StrToInt(GetField(pair, ",", 1));
+    return {*first, StrToInt(GetField(pair, ",", 2))};
 }
 
 std::string Numbered(const char* prefix, int n) {
@@ -77,6 +76,12 @@ std::string WritableSettingsPath() {
 std::string LockPathOf(const std::string& settingsPath) {
     const size_t separator = settingsPath.find_last_of("/\\") + 1;
     return settingsPath.substr(0, separator) + "." + settingsPath.substr(separator) + ".lock";
+}
+
+std::string NotSavedMessage(const std::string& text, const std::string& folder) {
+    const std::string why =
+        text.empty() ? "The settings cannot be saved, because this folder cannot be written:" : text;
+    return DisplayText(why + " \"" + folder + "\"");
 }
 
 // The temporary folder is made ready at start, and what a killed run left in
@@ -124,8 +129,11 @@ std::string SettingsFilePath() {
 }
 
 std::string SettingsNotSavedMessage(const std::string& folder) {
-    return DisplayText(LanguageTextOr(70, "The settings cannot be saved, because this folder cannot be written:") +
-                       " \"" + folder + "\"");
+    return NotSavedMessage(LanguageText(70), folder);
+}
+
+std::string SettingsNotSavedMessage(const std::string& folder, const std::string& language) {
+    return NotSavedMessage(LanguageTextIn(language, 70), folder);
 }
 
 std::string SettingsNotice() {
@@ -155,30 +163,28 @@ std::string OpenFilterOf(const TProfileFile& settings) {
     return filter;
 }
 
-void LoadSettings(TSettingsTarget& target, const std::string& firstArgument) {
-    TProgramValues& values = ProgramValues();
-    PrepareTempFolder();
-    target.PrepareWindow(CopyrightLine());
-    const TProfileFile settings(SettingsFilePath());
-    // A run killed while saving may have left a temporary beside the settings.
-    RemoveStaleTemporaries(SlashedUtf8Path(FileSystemPath(settings.Path()).parent_path()));
+namespace {
 
+// A conversion error ends the reading at its step; what was read before it
+// is put in place all the same.
+void ReadSettings(const TProfileFile& settings, TProgramValues& values, TWindowSettings& window,
+                  const std::string& firstArgument) {
     values.bNoManifest = StrToBool(settings.ReadString(kMain, "bNoManifest"));
     values.bLogFile = StrToBool(settings.ReadString(kMain, "bLogFile"));
     values.Language = settings.ReadString(kMain, "Language");
-    ReadPair(settings, "HWndSize", target, &TSettingsTarget::SetWindowWidth, &TSettingsTarget::SetWindowHeight);
-    ReadPair(settings, "HWndPos", target, &TSettingsTarget::SetWindowLeft, &TSettingsTarget::SetWindowTop);
-    target.SetMaximized(IsTrueIfTrue(settings.ReadString(kMain, "bMaximized")));
-    target.SetFolderView(StrToIntDef(settings.ReadString(kMain, "FolderView"), 0));
+    window.Height = ReadPair(settings, "HWndSize", window.Width).second;
+    window.Top = ReadPair(settings, "HWndPos", window.Left).second;
+    window.Maximized = IsTrueIfTrue(settings.ReadString(kMain, "bMaximized"));
+    window.FolderView = StrToIntDef(settings.ReadString(kMain, "FolderView"), 0);
 
     const int historyCount = settings.ReadListCount("PathMRU", "NumMRU", "MRU");
     for (int n = 0; n < historyCount; ++n)
-        target.AddDestinationHistory(settings.ReadString("PathMRU", Numbered("MRU", n)));
+        window.DestinationHistory.push_back(settings.ReadString("PathMRU", Numbered("MRU", n)));
 
-    const bool fixedFolder = StrToBool(settings.ReadString(kMain, "StdExtract"));
-    target.SetDestination(settings.ReadString(kMain, fixedFolder ? "StdFolder" : "DestPath"), fixedFolder);
+    window.FixedFolder = StrToBool(settings.ReadString(kMain, "StdExtract"));
+    window.Destination = settings.ReadString(kMain, window.FixedFolder ? "StdFolder" : "DestPath");
 
-    if (settings.ReadListCount("UModDefs", "NumDefs", "Def") > 0) target.SetOpenFilter(OpenFilterOf(settings));
+    if (settings.ReadListCount("UModDefs", "NumDefs", "Def") > 0) window.OpenFilter = OpenFilterOf(settings);
 
     const int extensionCount = settings.ReadListCount("ViewableFiles", "NumFileExt", "FileExt");
     values.ViewableExts.clear();
@@ -189,24 +195,39 @@ void LoadSettings(TSettingsTarget& target, const std::string& firstArgument) {
     values.Games.LoadGames(settings);
 }
 
+}  // namespace
+
+void LoadSettings(TSettingsTarget& target, const std::string& firstArgument) {
+    PrepareTempFolder();
+    target.PrepareWindow(CopyrightLine());
+    const TProfileFile settings(SettingsFilePath());
+    // A run killed while saving may have left a temporary beside the settings.
+    RemoveStaleTemporaries(SlashedUtf8Path(FileSystemPath(settings.Path()).parent_path()));
+    TWindowSettings window;
+    try {
+        ReadSettings(settings, ProgramValues(), window, firstArgument);
+    } catch (...) {
+        target.ApplySettings(window);
+        throw;
+    }
+    target.ApplySettings(window);
+}
+
 void SaveSettings(TSettingsTarget& target) {
     if (!SettingsLocation().UnwritableFolder.empty()) return;
     TSettingsUpdate update;
     TProfileFile& settings = update.File();
-    settings.WriteString(kMain, "DestPath", target.DestinationText());
+    const TWindowState window = target.WindowState();
+    settings.WriteString(kMain, "DestPath", window.Destination);
     settings.EraseSection("PathMRU");
-    const std::vector<std::string> history = target.DestinationHistory();
+    const std::vector<std::string>& history = window.DestinationHistory;
     settings.WriteString("PathMRU", "NumMRU", std::to_string(history.size()));
     for (size_t n = 0; n < history.size(); ++n)
         settings.WriteString("PathMRU", Numbered("MRU", static_cast<int>(n)), history[n]);
-    const bool maximized = target.IsMaximized();
-    settings.WriteString(kMain, "bMaximized", BoolText(maximized));
-    if (maximized) target.RestoreNormalState();
-    settings.WriteString(kMain, "HWndPos",
-                         std::to_string(target.WindowLeft()) + "," + std::to_string(target.WindowTop()));
-    settings.WriteString(kMain, "HWndSize",
-                         std::to_string(target.WindowWidth()) + "," + std::to_string(target.WindowHeight()));
-    settings.WriteString(kMain, "FolderView", std::to_string(target.FolderView()));
+    settings.WriteString(kMain, "bMaximized", BoolText(window.Maximized));
+    settings.WriteString(kMain, "HWndPos", std::to_string(window.Left) + "," + std::to_string(window.Top));
+    settings.WriteString(kMain, "HWndSize", std::to_string(window.Width) + "," + std::to_string(window.Height));
+    settings.WriteString(kMain, "FolderView", std::to_string(window.FolderView));
     update.Save();
 }
 
@@ -216,6 +237,16 @@ bool ShellArgumentTaken() {
 
 bool SplashWanted(const std::string& settingsPath) {
     return TProfileFile(settingsPath).ReadString(kMain, "Splash", "") != "False";
+}
+
+void SwitchShellEntry(bool on, const TShellSwitch& steps) {
+    if (on) {
+        steps.WriteEntry();
+        steps.StoreShell(true);
+    } else {
+        steps.StoreShell(false);
+        steps.RemoveEntry();
+    }
 }
 
 void WriteOptionsSettings(const TOptionsSettings& options, const TGameList& games, TOptionsTarget& target) {
@@ -244,18 +275,20 @@ void WriteOptionsSettings(const TOptionsSettings& options, const TGameList& game
     target.SetDestinationFixed(options.StdExtract, options.StdFolder);
     settings.WriteString(kMain, "Splash", BoolText(options.Splash));
     settings.WriteString(kMain, "bLogFile", BoolText(options.LogFile));
-    if (options.Shell) {
+    const auto registerEntry = [&] {
         try {
             target.RegisterShellEntry();
         } catch (const std::exception&) {
             update.Save();
             throw;
         }
-    }
-    settings.WriteString(kMain, "Shell", BoolText(options.Shell));
-    settings.WriteString(kMain, "bNoManifest", BoolText(options.NoManifest));
-    update.Save();
-    if (!options.Shell) target.RemoveShellEntry();
+    };
+    const auto storeShell = [&](bool on) {
+        settings.WriteString(kMain, "Shell", BoolText(on));
+        settings.WriteString(kMain, "bNoManifest", BoolText(options.NoManifest));
+        update.Save();
+    };
+    SwitchShellEntry(options.Shell, {registerEntry, storeShell, [&] { target.RemoveShellEntry(); }});
     if (options.Defs.empty()) target.SetOpenFilter(DEFAULT_OPEN_FILTER);
     ProgramValues().bLogFile = options.LogFile;
     ProgramValues().bNoManifest = options.NoManifest;

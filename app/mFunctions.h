@@ -10,6 +10,8 @@
 #include "platform/ProfileFile.h"
 #include "platform/ProgramFolder.h"
 
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -34,8 +36,10 @@ struct TSettingsLocation {
 TSettingsLocation SettingsLocation();
 TSettingsLocation ChooseSettingsFile(const std::string& programFolder, bool programFolderWritable);
 std::string SettingsFilePath();
-// Why the settings are not saved, naming the folder, in the current language.
+// Why the settings are not saved, naming the folder, in the current language
+// or the one named.
 std::string SettingsNotSavedMessage(const std::string& folder);
+std::string SettingsNotSavedMessage(const std::string& folder, const std::string& language);
 // What the start tells the user when the settings cannot be saved; empty
 // when they can.
 std::string SettingsNotice();
@@ -61,30 +65,48 @@ private:
 // A settings update of one key.
 void WriteSetting(const std::string& section, const std::string& key, const std::string& value);
 
+// The main window's part of the settings as the load read them. A value the
+// load did not reach, or found no such key for (the open filter), is empty.
+struct TWindowSettings {
+    std::optional<int> Width, Height, Left, Top;
+    std::optional<bool> Maximized;
+    std::optional<int> FolderView;
+    std::vector<std::string> DestinationHistory;
+    std::optional<std::string> Destination;
+    bool FixedFolder = false;  // the destination is the options' fixed folder
+    std::optional<std::string> OpenFilter;
+};
+
+// What the settings save keeps of the main window: its normal bounds, also
+// while it is maximized.
+struct TWindowState {
+    std::string Destination;
+    std::vector<std::string> DestinationHistory;
+    bool Maximized = false;
+    int Left = 0, Top = 0, Width = 0, Height = 0;
+    int FolderView = 0;
+};
+
 // What the settings load fills and the settings save reads: the main window.
 class TSettingsTarget {
 public:
     virtual ~TSettingsTarget() = default;
     virtual void PrepareWindow(const std::string& copyrightLine) = 0;
-    virtual void SetWindowWidth(int width) = 0;
-    virtual void SetWindowHeight(int height) = 0;
-    virtual void SetWindowLeft(int left) = 0;
-    virtual void SetWindowTop(int top) = 0;
-    virtual void SetMaximized(bool maximized) = 0;
-    virtual void SetFolderView(int width) = 0;
-    virtual void AddDestinationHistory(const std::string& folder) = 0;
-    virtual void SetDestination(const std::string& folder, bool fixedFolder) = 0;
-    virtual void SetOpenFilter(const std::string& filter) = 0;
+    // Puts what the load read in place, in the order of the fields.
+    virtual void ApplySettings(const TWindowSettings& settings) = 0;
+    // The state to save; a maximized window is made normal on the way.
+    virtual TWindowState WindowState() = 0;
+};
 
+// The main window as the options change it while it is open: the open
+// dialog's filter and the destination box.
+class TMainWindowTarget {
+public:
+    virtual ~TMainWindowTarget() = default;
+    virtual void SetOpenFilter(const std::string& filter) = 0;
+    // The destination box: its folder, and whether it is the options' fixed one.
+    virtual void SetDestination(const std::string& folder, bool fixedFolder) = 0;
     virtual std::string DestinationText() const = 0;
-    virtual std::vector<std::string> DestinationHistory() const = 0;
-    virtual bool IsMaximized() const = 0;
-    virtual void RestoreNormalState() = 0;
-    virtual int WindowLeft() const = 0;
-    virtual int WindowTop() const = 0;
-    virtual int WindowWidth() const = 0;
-    virtual int WindowHeight() const = 0;
-    virtual int FolderView() const = 0;
 };
 
 // Reads every setting in its fixed order; a conversion error ends the load
@@ -117,6 +139,17 @@ struct TOptionsSettings {
     bool Shell = false;
     bool NoManifest = false;
 };
+
+// The file managers' entry and its Shell setting, switched in the one order
+// that never lets the setting claim an entry that is not there: on, the
+// entry is written before Shell=True is stored; off, Shell=False is stored
+// before the entry goes. A step that fails ends the switch there.
+struct TShellSwitch {
+    std::function<void()> WriteEntry;
+    std::function<void(bool on)> StoreShell;
+    std::function<void()> RemoveEntry;
+};
+void SwitchShellEntry(bool on, const TShellSwitch& steps);
 
 // What the options write changes beyond the settings file.
 class TOptionsTarget {

@@ -7,16 +7,13 @@
 #include "app/mProgramValues.h"
 #include "platform/Conversions.h"
 #include "platform/FileInfo.h"
-#include "platform/FileSystemPath.h"
 #include "platform/Paths.h"
+#include "platform/PathsSystem.h"
 #include "platform/ProgramFolder.h"
 #include "platform/ProfileFile.h"
 #include "platform/TextCodec.h"
 
-#include <filesystem>
 #include <map>
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -54,19 +51,16 @@ bool LanguageFileExists(const std::string& name) {
     return !name.empty() && FileStatusOf(LanguageFilePath(name)).Kind == TFileStatus::TKind::Regular;
 }
 
-// In the folder's own order, as the system lists it.
 std::vector<std::string> ListFileDir() {
     TPathResolver resolver;
-    const std::string folder = LanguagesFolder(resolver) + "/";
+    const std::string folder = LanguagesFolder(resolver);
     std::vector<std::string> names;
-    std::error_code error;
     static const std::string kExtension = ".lng";
-    for (fs::directory_iterator it(FileSystemPath(folder), error), end; !error && it != end; it.increment(error)) {
-        const std::string name = SlashedUtf8Path(it->path().filename());
+    for (const std::string& name : FolderEntryNames(folder)) {
         if (name.size() < kExtension.size() ||
             !SameTextAscii(name.substr(name.size() - kExtension.size()), kExtension))
             continue;
-        if (FileStatusOf(folder + name).Kind != TFileStatus::TKind::Regular) continue;
+        if (FileStatusOf(folder + "/" + name).Kind != TFileStatus::TKind::Regular) continue;
         names.push_back(GetField(name, ".", 1));
     }
     return names;
@@ -81,6 +75,11 @@ std::string LanguageText(int key) {
     }
     auto found = SomeStuff().find(key);
     return found == SomeStuff().end() ? std::string() : found->second;
+}
+
+std::string LanguageTextIn(const std::string& language, int key) {
+    if (!LanguageFileExists(language)) return {};
+    return TProfileFile(LanguageFilePath(language)).ReadString("SomeStuff", std::to_string(key));
 }
 
 std::string LanguageTextOr(int key, const std::string& builtIn) {

@@ -23,3 +23,7 @@ std::string LanguageText(int key);
 // The same, or the built-in English text where the language has none, for
 // messages that must never be empty.
 std::string LanguageTextOr(int key, const std::string& builtIn);
+// The SomeStuff text of a key in the language named, read from its file now;
+// empty when the file or the key is missing. For callers that are told their
+// language rather than use the current one.
+std::string LanguageTextIn(const std::string& language, int key);

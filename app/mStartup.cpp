@@ -77,13 +77,13 @@ TWindows CreateWindows() {
     auto* main = windows.frmMain = new TfrmMain;
     SetMainWindow(main);
     windows.frmInstall = new TfrmInstall([main] { return main->CurrentUMod(); }, main);
-    windows.frmOptions = new TfrmOptions(main);
+    windows.frmOptions = new TfrmOptions(main, main);
     windows.frmPreview = new TfrmPreview([main] { return PreviewSubjectOf(*main); }, main);
     windows.frmPlayer = new TfrmPlayer(main);
     windows.frmPlayer->SetSoundLibrary(&SystemSoundLibrary());
     windows.frmPlayer->SetSubject([main] {
         const std::optional<TListItem> row = main->FirstSelectedItem();
-        return TPlayerSubject{main->UMod(), row ? row->Caption : std::string()};
+        return TPlayerSubject{main->UMod(), row ? row->Caption : std::string(), main->MusicEntryIndex()};
     });
     windows.frmUModInfo =
         new TfrmUModInfo([main] { return TUModInfoSubject{main->UMod(), main->CurrentUMod()}; }, main);
@@ -96,12 +96,7 @@ TWindows CreateWindows() {
     OpenWith(main->actInstall, windows.frmInstall);
     OpenWith(main->actOptions, windows.frmOptions);
     OpenWith(main->actPreview, windows.frmPreview);
-    QObject::connect(main->actPlayPreview, &QAction::triggered, windows.frmPlayer, [main, player = windows.frmPlayer] {
-        Guarded([&] {
-            player->setProperty("Tag", main->MusicEntryIndex());
-            ShowCentered(*player);
-        });
-    });
+    OpenWith(main->actPlayPreview, windows.frmPlayer);
     OpenWith(main->actUModInfo, windows.frmUModInfo);
     OpenWith(main->actDeinstall, windows.frmUninstall);
     return windows;

@@ -141,7 +141,7 @@ void TfrmPlayer::FormShow() {
         FPlayerAudio->SetGlobalVolumes(TrackVol->value());
     }
     const TPlayerSubject subject = FSubject ? FSubject() : TPlayerSubject{};
-    const int index = property("Tag").toInt();
+    const int index = subject.EntryIndex;
     FPreviewFile = ResolveCase(JoinEntryPath(TempFolder(), subject.Caption));
     if (!subject.Archive || index < 0 || index >= subject.Archive->GetFileCount())
         throw Exception("List index out of bounds (" + std::to_string(index) + ")");

@@ -23,11 +23,12 @@ class TAudioObject;
 class TSoundLibrary;
 class TUMOD;
 
-// The entry to preview: the open archive and the caption of the file-list
-// item, which names the extracted file. The entry's index is the window's tag.
+// The entry to preview: the open archive, the caption of the file-list item,
+// which names the extracted file, and the entry's index (-1 for none).
 struct TPlayerSubject {
     const TUMOD* Archive = nullptr;
     std::string Caption;
+    int EntryIndex = -1;
 };
 
 // Previews one music entry of the open archive: extracts it to TempFolder,

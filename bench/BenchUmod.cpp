@@ -269,8 +269,9 @@ void BenchSettings(const std::string& folder) {
                growth <= 20);
 }
 
-class TNoProgress : public TExtractProgress {
+class TNoProgress : public TExtractHost {
 public:
+    bool ExtractOverlapping(const std::string&) override { return false; }
     void Begin() override {}
     void SetMaximum(int) override {}
     void Step(int, std::string_view) override {}

@@ -7,36 +7,33 @@
 #include "app/mFunctions.h"
 #include "app/mGraphics.h"
 #include "app/mLanguageApply.h"
-#include "app/mWindowPlacement.h"
-#include "browser/mTree.h"
-#include "umod/mExtract.h"
-#include "umod/ut_umods.h"
+#include "browser/BrowserPanes.h"
+#include "browser/BrowserViews.h"
+#include "browser/mBrowserState.h"
+#include "controls/CommandMenus.h"
 
-#include <QHash>
 #include <QMainWindow>
-#include <memory>
 #include <optional>
 
 class QAction;
 class QComboBox;
 class QLabel;
 class QMenu;
-class QProgressBar;
 class QSplitter;
-class QTableView;
 class QToolButton;
-class QTreeWidget;
-class QTreeWidgetItem;
 class QWidget;
-class TElidedLabel;
 class TFXImageList;
-class TGPanel;
-class TFXLine;
 class TFileListModel;
 
 // The main window: the open archive as a folder tree, a file list and its
-// manifest values, the destination folder, and every command.
-class TfrmMain : public QMainWindow, public TSettingsTarget, public TLanguageWindow, public TPictureWindow {
+// manifest values, the destination folder, and every command. What it shows
+// and which commands it offers are the browser state's; the window lays
+// them out and binds them to its controls.
+class TfrmMain : public QMainWindow,
+                 public TSettingsTarget,
+                 public TMainWindowTarget,
+                 public TLanguageWindow,
+                 public TPictureWindow {
     Q_OBJECT
 
 public:
@@ -45,13 +42,13 @@ public:
     // Opens an archive; on failure the reader's message is shown and the
     // archive shown before stays. Paths are the bytes the system gave.
     bool OpenUMod(const std::string& path);
-    const std::string& CurrentUMod() const { return FCurrentUMod; }
+    const std::string& CurrentUMod() const { return FBrowser.CurrentUMod(); }
 
     // What the viewers read: the open archive (none before the first open),
     // its entry names, and the file list's first selected item (none when
     // nothing is selected).
-    const TUMOD* UMod() const { return FUMod.get(); }
-    const std::vector<std::string_view>& GetEntryNames() const { return FEntryNames; }
+    const TUMOD* UMod() const { return FBrowser.UMod(); }
+    const std::vector<std::string_view>& GetEntryNames() const { return FBrowser.EntryNames(); }
     std::optional<TListItem> FirstSelectedItem() const;
 
     // Offers the previews in the context menu again and sets the command
@@ -65,6 +62,9 @@ public:
     // A folder chosen with the browse button: added to the history unless it
     // is there already, and shown in the destination box.
     void ChooseDestination(const QString& folder);
+    void SetDestination(const std::string& folder, bool fixedFolder) override;
+    std::string DestinationText() const override;
+    void SetOpenFilter(const std::string& filter) override;
     // Files dropped on the window: the first is opened, the others ignored.
     void DropFileArea1DropFiles(const std::vector<std::string>& files);
 
@@ -80,37 +80,18 @@ public:
     const char* LanguageSection() const override { return "frmMain"; }
     TLanguageTargets LanguageTargets() override;
 
-    // Settings.
     void PrepareWindow(const std::string& copyrightLine) override;
-    void SetWindowWidth(int width) override;
-    void SetWindowHeight(int height) override;
-    void SetWindowLeft(int left) override;
-    void SetWindowTop(int top) override;
-    void SetMaximized(bool maximized) override;
-    void SetFolderView(int width) override;
-    void AddDestinationHistory(const std::string& folder) override;
-    void SetDestination(const std::string& folder, bool fixedFolder) override;
-    void SetOpenFilter(const std::string& filter) override;
-    std::string DestinationText() const override;
-    std::vector<std::string> DestinationHistory() const override;
-    bool IsMaximized() const override;
-    void RestoreNormalState() override;
-    int WindowLeft() const override;
-    int WindowTop() const override;
-    int WindowWidth() const override;
-    int WindowHeight() const override;
-    int FolderView() const override;
+    void ApplySettings(const TWindowSettings& settings) override;
+    TWindowState WindowState() override;
 
     QAction *actOpen, *actOptions, *actExit, *actExtract, *actExtractFolder, *actExtractAll, *actInstall,
         *actPreview, *actPlayPreview, *actUModInfo, *actReport, *actDeinstall, *actHelp, *actAbout;
     QToolButton* ToolButton3;
     QComboBox* cmbDestFolder;
     QToolButton* btnBrowse;
-    QTreeWidget* FolderTree;
-    QTableView* FileList;
-    QWidget* Panel3;
-    QLabel* lblStatus;
-    QProgressBar* FlatProgressBar1;
+    TFolderTreeView* FolderTree;
+    TFileListView* FileList;
+    TProgressPanel* Panel3;
     QMenu* PopupMenu1;
     QAction* mnuPopPreview;
     QAction* mnuPopPlayPreview;
@@ -132,20 +113,14 @@ private:
     void SetMenuImages(const QPixmap& strip);
     void CreateActions();
     void CreateMenus();
-    QAction* AddCommand(QMenu* menu, QAction* command);
-    void UpdateAccessKeys(QMenu* menu);
     void CreateToolBar();
     QWidget* CreateDestinationBar();
     QWidget* CreateWorkArea();
     QWidget* CreateFolderPane();
-    QWidget* CreateInformationPanel();
     QWidget* CreateFilePane();
-    TGPanel* CreateHeader(QLabel*& caption, const QString& text);
     void FormShow();
-    void ShowManifestInfo(const std::vector<std::string>& values);
-    void ShowFolderTree();
-    QTreeWidgetItem* NewTreeItems(const TTreeNode& root) const;
     void ShowFileList();
+    void ShowCommands();
     void SyncSelection() const;
     void SetPreviewItemsVisible(bool visible);
     void FolderTreeMouseDown();
@@ -153,25 +128,15 @@ private:
     void FileListContextPopup(const QPoint& position);
     // The command states from the file list's first selected item.
     void FollowFileSelection();
-    std::optional<TListItem> FirstSelectedRow() const;
-    void ListCurrentFolder();
     void AdjustLayout();
-    void FitToScreen();
-    TFrameExtents FrameExtents() const;
-    QRect NormalBounds() const;
     void actOpenExecute();
     void btnBrowseClick();
     void actHelpExecute();
 
-    std::unique_ptr<TUMOD> FUMod;
-    std::string FCurrentUMod;
+    mutable TBrowserState FBrowser;
     std::string FFirstArgument;
-    std::vector<std::string_view> FEntryNames;
-    TFolderTree FTree;
-    mutable TFileList FFiles;
     TFileListModel* FFileModel;
     bool FShown = false;
-    QRect FRestoredBounds;  // the normal bounds, once a save has left the maximized state
     TStartSteps FLoadImages;
     QString FOpenFilter;
     QString FOpenDialogTitle;
@@ -181,14 +146,10 @@ private:
     TFXImageList* FMenuImages;
     TFXImageList* FTreeImages;
     QMenu *mnuFile, *mnuSave, *mnuView, *mnuTools, *mnuHelp;
-    QHash<const QAction*, QAction*> FCommandOf;  // the command each menu item stands for
+    TCommandMenus FMenus;
     QSplitter* Splitter1;
     QWidget* FlatPanel2;
-    QLabel *lblDest, *lblFolder, *lblFiles, *lblInfo;
-    QLabel *lblProduct, *lblVersion, *lblProUrl, *lblDev, *lblDevUrl;
-    TElidedLabel *lblProduct2, *lblVersion2, *lblProUrl2, *lblDev2, *lblDevUrl2;
-    QLabel* imgInfo;
-    TFXLine* FXLine1;
-    TGPanel* InfoPanel;
+    QLabel *lblDest, *lblFolder, *lblFiles;
+    TInformationPanel* InfoPanel;
     QLabel* StatusBar1;
 };

@@ -27,7 +27,6 @@
 #include "platform/TempFolder.h"
 #include "platform/TextCodec.h"
 #include "platform/WinePrefix.h"
-#include "umod/mChecksum.h"
 #include "umod/mEntryNames.h"
 #include "umod/mExtract.h"
 #include "umod/ut_umods.h"
@@ -250,32 +249,6 @@ int RunCat(const TCommandLine& line, std::ostream& out) {
     RaiseNoEntry(wanted);
 }
 
-// A checksum that the archive's bytes do not give, entries whose data are
-// not wholly inside the file, and entries whose data share bytes with
-// another entry's, each reported once.
-std::vector<std::string> ArchiveProblems(const TUMOD& archive) {
-    const int64_t fileSize = archive.Trailer().FileSize;
-    std::vector<std::string> problems;
-    const TArchiveChecksum checksum = ComputeArchiveChecksum(archive);
-    if (!checksum.Matches())
-        problems.push_back("checksum mismatch: stored " + ChecksumText(checksum.Stored) + ", computed " +
-                           ChecksumText(checksum.Computed));
-    std::vector<int> all;
-    const auto describe = [&](int index) {
-        return std::to_string(index) + '\t' + DisplayText(archive.GetFileName(index)) + '\t';
-    };
-    for (int i = 0; i < archive.GetFileCount(); ++i) {
-        all.push_back(i);
-        const TUMODFileData& entry = archive.GetFileData(i);
-        if (entry.Size > 0 && (entry.Offset < 0 || entry.Offset + static_cast<int64_t>(entry.Size) > fileSize))
-            problems.push_back(describe(i) + "data lie outside the file");
-    }
-    for (const TEntryOverlap& overlap : OverlappingEntries(archive, all))
-        problems.push_back(describe(overlap.Entry) + "data overlap entry " + std::to_string(overlap.Other) + " (" +
-                           DisplayText(archive.GetFileName(overlap.Other)) + ")");
-    return problems;
-}
-
 int RunCheck(const TCommandLine& line, std::ostream& out) {
     const TUMOD archive = OpenArchive(line.Operands[0]);
     const std::vector<std::string> problems = ArchiveProblems(archive);
@@ -284,10 +257,12 @@ int RunCheck(const TCommandLine& line, std::ostream& out) {
     return problems.empty() ? 0 : 1;
 }
 
-// Prints a line per written file.
-class TCliProgress : public TExtractProgress {
+// Prints a line per written file; entries whose data overlap are written
+// only with --force.
+class TCliProgress : public TExtractHost {
 public:
-    TCliProgress(std::ostream& out, bool quiet) : FOut(out), FQuiet(quiet) {}
+    TCliProgress(std::ostream& out, bool quiet, bool force) : FOut(out), FQuiet(quiet), FForce(force) {}
+    bool ExtractOverlapping(const std::string&) override { return FForce; }
     void Begin() override {}
     void SetMaximum(int) override {}
     void Step(int, std::string_view) override {}
@@ -299,12 +274,17 @@ public:
 private:
     std::ostream& FOut;
     bool FQuiet;
+    bool FForce;
 };
+
+// The language of the settings file.
+std::string SettingsLanguage(const std::string& settingsPath) {
+    return TProfileFile(settingsPath).ReadString("Main", "Language");
+}
 
 // The message for a missing destination: the language's when it has one.
 std::string NoDestinationMessage() {
-    ProgramValues().Language = TProfileFile(SettingsFilePath()).ReadString("Main", "Language");
-    const std::string text = LanguageFileExists(ProgramValues().Language) ? LanguageText(9) : std::string();
+    const std::string text = LanguageTextIn(SettingsLanguage(SettingsFilePath()), 9);
     return text.empty() ? "Destination folder does not exist." : DisplayText(text);
 }
 
@@ -342,8 +322,7 @@ int RunExtract(const TCommandLine& line, std::ostream& out) {
         request.Mode = emFiles;
         request.SelectedRows = RowsNamed(archive, wanted);
     }
-    request.AllowOverlapping = line.Has("--force");
-    TCliProgress progress(out, line.Has("--quiet"));
+    TCliProgress progress(out, line.Has("--quiet"), line.Has("--force"));
     switch (ExtractFiles(request, archive, progress)) {
     case erNoDestination: throw Exception(NoDestinationMessage());
     case erOverlapping:
@@ -413,12 +392,7 @@ int RunLs(const TCommandLine& line, std::ostream& out) {
 // the games found before it.
 int RunGames(const TCommandLine& line, std::ostream& out) {
     TGameList games;
-    std::exception_ptr failure;
-    try {
-        games.FindGames();
-    } catch (const Exception&) {
-        failure = std::current_exception();
-    }
+    const std::string failure = games.FindGames();
     const bool json = line.Has("--json");
     if (json) out << "[";
     for (size_t i = 0; i < games.Count(); ++i) {
@@ -432,13 +406,13 @@ int RunGames(const TCommandLine& line, std::ostream& out) {
             out << name << '\t' << folder << '\t' << prefix << '\n';
     }
     if (json) out << (games.Count() ? "\n]\n" : "]\n");
-    if (failure) std::rethrow_exception(failure);
+    if (!failure.empty()) throw Exception(failure);
     return 0;
 }
 
 // The English text of a message, for scripts whatever the language.
 std::string EnglishText(int key, const std::string& builtIn) {
-    const std::string text = TProfileFile(LanguageFilePath("English")).ReadString("SomeStuff", std::to_string(key));
+    const std::string text = LanguageTextIn("English", key);
     return text.empty() ? builtIn : text;
 }
 
@@ -453,27 +427,21 @@ int RunProducts(const TCommandLine& line, std::ostream& out) {
     return 0;
 }
 
-// Why a setup program cannot start, for scripts; the windows say nothing.
-std::string NotStartable(const std::string& program) {
-    if (!IsExistingFile(program)) return "No setup program at " + program;
-    if (RunsThroughWine(program)) return "wine, needed for " + program + ", was not found on PATH";
-    return "The setup program " + program + " cannot be run";
-}
-
 // Starts the setup program as the windows do and prints the command line
-// started; with --wait, waits and passes on its exit status.
+// started; with --wait, waits and passes on its exit status. A program that
+// cannot start is an error before anything is printed.
 int RunSetup(const TSetupCommand& command, const TCommandLine& line, std::ostream& out) {
-    const std::string program = command.NativeProgram();
-    if (ProgramArgv(program, {}).empty()) throw Exception(NotStartable(program));
+    if (const std::string problem = SetupProblem(command); !problem.empty()) throw Exception(problem);
     if (!line.Has("--wait")) {
-        if (!WinExec(command)) throw Exception(NotStartable(program));
+        const TSetupStart started = WinExec(command);
+        if (!started) throw Exception(started.Problem);
         out << command.CommandLine() << '\n';
         return 0;
     }
     out << command.CommandLine() << std::endl;
-    const int status = RunSetupAndWait(command);
-    if (status < 0) throw Exception(NotStartable(program));
-    return status;
+    const TSetupStart run = RunSetupAndWait(command);
+    if (!run) throw Exception(run.Problem);
+    return run.ExitStatus;
 }
 
 // Prints each file and ini edit as it takes effect, and what was found and
@@ -604,36 +572,31 @@ int RunRender(const TCommandLine& line, std::ostream& out) {
     return 0;
 }
 
-// The file manager's entry, applied as the options dialog applies its box:
-// the entry is written before Shell=True is stored, and Shell=False is
-// stored before the entry goes, so a failure never leaves the setting
-// claiming an entry that is not there. Shell is stored as a settings update
-// of its own, so a change the window saved while the entry was written
-// stays; settings that cannot be saved are refused before anything is done.
+// The file manager's entry, switched as the options dialog switches its box.
+// Shell is stored as a settings update of its own, so a change the window
+// saved while the entry was written stays; settings that cannot be saved are
+// refused before anything is done.
 int RunShellEntry(const TCommandLine& line, std::ostream& out) {
     const std::string& state = line.Operands[0];
     if (state != "on" && state != "off") throw TUsageError("shell-entry takes on or off");
     const auto named = line.Values.find("--language");
     if (line.Has("--language") && named == line.Values.end()) throw TUsageError("--language takes a name");
     const TSettingsLocation settings = SettingsLocation();
-    const std::string language =
-        named != line.Values.end() ? named->second : TProfileFile(settings.Path).ReadString("Main", "Language");
+    const std::string language = named != line.Values.end() ? named->second : SettingsLanguage(settings.Path);
     if (!LanguageFileExists(language)) throw Exception("No language file for \"" + language + "\".");
-    ProgramValues().Language = language;
-    if (!settings.UnwritableFolder.empty()) throw Exception(SettingsNotSavedMessage(settings.UnwritableFolder));
-    const std::string menuText = LanguageText(20);
+    if (!settings.UnwritableFolder.empty())
+        throw Exception(SettingsNotSavedMessage(settings.UnwritableFolder, language));
+    const std::string menuText = LanguageTextIn(language, 20);
     if (menuText.empty()) throw Exception("The language \"" + language + "\" has no menu text (SomeStuff 20).");
 
     std::vector<std::string> files;
-    if (state == "on") {
+    const auto writeEntry = [&] {
         const std::string program = ProgramFolder() + "tarnwick";
         if (!IsExistingFile(program)) throw Exception("No program at " + program);
         files = RegisterShellEntry(menuText, program);
-        WriteSetting("Main", "Shell", "True");
-    } else {
-        WriteSetting("Main", "Shell", "False");
-        files = RemoveShellEntry(menuText);
-    }
+    };
+    const auto storeShell = [](bool on) { WriteSetting("Main", "Shell", on ? "True" : "False"); };
+    SwitchShellEntry(state == "on", {writeEntry, storeShell, [&] { files = RemoveShellEntry(menuText); }});
     for (const std::string& file : files) out << file << '\n';
     return 0;
 }

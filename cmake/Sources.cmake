@@ -32,6 +32,7 @@ set(TARNWICK_CORE_SOURCES
   umod/mChecksum.cpp
   umod/mTargetFolders.cpp
   browser/mTree.cpp
+  browser/mBrowserState.cpp
   install/mSetup.cpp
   install/mGames.cpp
   install/mProducts.cpp
@@ -156,6 +157,7 @@ set(TARNWICK_WINDOW_SOURCES
   controls/TextView.cpp
   controls/ElidedLabel.cpp
   controls/TextFit.cpp
+  controls/CommandMenus.cpp
   app/mErrors.cpp
   app/mDialogs.cpp
   app/mGraphics.cpp
@@ -166,6 +168,8 @@ set(TARNWICK_WINDOW_SOURCES
   app/mFileNames.cpp
   app/mScreenshot.cpp
   browser/fMain.cpp
+  browser/BrowserViews.cpp
+  browser/BrowserPanes.cpp
   browser/FileListModel.cpp
   install/fInstall.cpp
   install/fUninstall.cpp

@@ -52,6 +52,7 @@ add_executable(tarnwick_tests
   tests/TestConversions.cpp
   tests/TestFileVersion.cpp
   tests/TestTree.cpp
+  tests/TestBrowserState.cpp
   tests/TestBitmapFile.cpp
   tests/TestViewerText.cpp
   tests/TestAudioEngine.cpp

@@ -5,6 +5,7 @@
 #include "install/mGames.h"
 
 #include "platform/Conversions.h"
+#include "platform/Exception.h"
 #include "platform/ProfileFile.h"
 #include "platform/ProgramStarter.h"
 #include "platform/Registry.h"
@@ -60,18 +61,24 @@ void TGameList::DeleteAllGames() {
     FEntries.clear();
 }
 
-void TGameList::FindGames() {
+std::string TGameList::FindGames() {
     FEntries.clear();
     std::set<std::string> names;
-    for (const std::string& prefix : WinePrefixes()) {
-        const std::unique_ptr<TRegistryReader> registry = PrefixRegistry(prefix);
-        for (const char* gameKey : kGameKeys) {
-            for (const std::string& name : registry->GetKeyNames(gameKey)) {
-                if (!names.insert(LowerAscii(name)).second) continue;
-                FEntries.push_back({name, registry->ReadString(gameKey + std::string("\\") + name, "Folder"), prefix});
+    try {
+        for (const std::string& prefix : WinePrefixes()) {
+            const std::unique_ptr<TRegistryReader> registry = PrefixRegistry(prefix);
+            for (const char* gameKey : kGameKeys) {
+                for (const std::string& name : registry->GetKeyNames(gameKey)) {
+                    if (!names.insert(LowerAscii(name)).second) continue;
+                    FEntries.push_back(
+                        {name, registry->ReadString(gameKey + std::string("\\") + name, "Folder"), prefix});
+                }
             }
         }
+    } catch (const Exception& error) {
+        return error.what();
     }
+    return {};
 }
 
 void TGameList::Sort() {

@@ -40,9 +40,10 @@ public:
     // Replaces the list with the games that the registries of the Wine
     // prefixes name (WinePrefixes), in their order and unsorted: per prefix
     // the 32-bit view's games, then the others; a name met before, in any
-    // letter case, is left out. A Folder value that is not a string raises
-    // the registry's read error, with the games found before it kept.
-    void FindGames();
+    // letter case, is left out. A Folder value that is not a string ends the
+    // search with the games found before it kept; the registry's read error
+    // is returned then, and nothing otherwise.
+    std::string FindGames();
 
 private:
     void Sort();

@@ -17,6 +17,12 @@ TEnvironment Environment(const TSetupCommand& command) {
     return PrefixEnvironment(command.Prefix);
 }
 
+std::string WhyNotStarted(const std::string& program) {
+    if (!IsExistingFile(program)) return "No setup program at " + program;
+    if (RunsThroughWine(program)) return "wine, needed for " + program + ", was not found on PATH";
+    return "The setup program " + program + " cannot be run";
+}
+
 }  // namespace
 
 std::string TSetupCommand::CommandLine() const {
@@ -37,10 +43,20 @@ TSetupCommand UninstallCommand(const std::string& gameFolder, const std::string&
     return {gameFolder + "\\System\\setup.exe", "uninstall", productName, false, prefix};
 }
 
-bool WinExec(const TSetupCommand& command) {
-    return StartProgram(command.NativeProgram(), Arguments(command), Environment(command));
+std::string SetupProblem(const TSetupCommand& command) {
+    const std::string program = command.NativeProgram();
+    return ProgramArgv(program, {}).empty() ? WhyNotStarted(program) : std::string();
 }
 
-int RunSetupAndWait(const TSetupCommand& command) {
-    return RunProgram(command.NativeProgram(), Arguments(command), Environment(command));
+TSetupStart WinExec(const TSetupCommand& command) {
+    const std::string program = command.NativeProgram();
+    if (StartProgram(program, Arguments(command), Environment(command))) return {};
+    return {WhyNotStarted(program)};
+}
+
+TSetupStart RunSetupAndWait(const TSetupCommand& command) {
+    const std::string program = command.NativeProgram();
+    const int status = RunProgram(program, Arguments(command), Environment(command));
+    if (status < 0) return {WhyNotStarted(program)};
+    return {{}, status};
 }

@@ -26,10 +26,19 @@ TSetupCommand InstallCommand(const std::string& gameFolder, const std::string& p
 TSetupCommand UninstallCommand(const std::string& gameFolder, const std::string& prefix,
                                const std::string& productName);
 
+// Whether the setup program started and, when not, why: no file at its
+// path, no wine for a Windows executable, or a file that cannot be run. The
+// windows say nothing of it; the command line reports the reason.
+struct TSetupStart {
+    std::string Problem;  // empty when the program started
+    int ExitStatus = -1;  // when waited for: its exit status, 128 + a signal
+    explicit operator bool() const { return Problem.empty(); }
+};
+
+// Why the setup program cannot be started now; empty when it can.
+std::string SetupProblem(const TSetupCommand& command);
 // Starts the setup program and returns at once, with the game's prefix as
 // WINEPREFIX: a Windows executable through wine, any other program directly.
-// False when nothing could start; the windows do not look at it.
-bool WinExec(const TSetupCommand& command);
-// Starts the setup program as WinExec does and waits for its end: its exit
-// status, or -1 when nothing started.
-int RunSetupAndWait(const TSetupCommand& command);
+TSetupStart WinExec(const TSetupCommand& command);
+// Starts the setup program as WinExec does and waits for its end.
+TSetupStart RunSetupAndWait(const TSetupCommand& command);

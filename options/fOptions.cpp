@@ -9,6 +9,7 @@
 #include "app/mGraphics.h"
 #include "app/mLanguage.h"
 #include "platform/Conversions.h"
+#include "platform/Exception.h"
 #include "platform/ProfileFile.h"
 #include "platform/ShellEntry.h"
 #include "platform/StringCompare.h"
@@ -109,7 +110,8 @@ std::string SettingsText(const TProfileFile& settings, const char* key) {
 
 }  // namespace
 
-TfrmOptions::TfrmOptions(QWidget* parent) : QDialog(parent) {
+TfrmOptions::TfrmOptions(QWidget* parent, TMainWindowTarget* mainWindow)
+    : QDialog(parent), FMainWindow(mainWindow) {
     setObjectName("frmOptions");
     setWindowTitle("Options...");
     setFont(TahomaFont(11));
@@ -510,14 +512,9 @@ void TfrmOptions::btnGameDelAllClick() {
 
 void TfrmOptions::Button10Click() {
     TGameList& games = ProgramValues().Games;
-    try {
-        games.FindGames();
-    } catch (...) {
-        // The games found before a broken registry value stay listed.
-        ShowGames();
-        throw;
-    }
+    const std::string failure = games.FindGames();
     ShowGames();
+    if (!failure.empty()) throw Exception(failure);
     if (games.Count() > 0) btnGameDelAll->setEnabled(true);
     SetChanged(true);
     SetGamesAddMode();
@@ -556,12 +553,11 @@ void TfrmOptions::ApplyLanguage(const std::string& name) {
 }
 
 void TfrmOptions::SetOpenFilter(const std::string& filter) {
-    if (auto* main = dynamic_cast<TSettingsTarget*>(MainWindow())) main->SetOpenFilter(filter);
+    if (FMainWindow) FMainWindow->SetOpenFilter(filter);
 }
 
 void TfrmOptions::SetDestinationFixed(bool fixed, const std::string& folder) {
-    if (auto* main = dynamic_cast<TSettingsTarget*>(MainWindow()))
-        main->SetDestination(fixed ? folder : main->DestinationText(), fixed);
+    if (FMainWindow) FMainWindow->SetDestination(fixed ? folder : FMainWindow->DestinationText(), fixed);
 }
 
 void TfrmOptions::RegisterShellEntry() {

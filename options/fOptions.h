@@ -28,7 +28,9 @@ class TfrmOptions : public QDialog, public TLanguageWindow, public TPictureWindo
     Q_OBJECT
 
 public:
-    explicit TfrmOptions(QWidget* parent = nullptr);
+    // The options change the main window's open filter and destination box
+    // when there is one.
+    explicit TfrmOptions(QWidget* parent = nullptr, TMainWindowTarget* mainWindow = nullptr);
 
     void TakePictures(const TResourceLibrary& library) override;
 
@@ -98,6 +100,7 @@ private:
     QString BrowseFolder(const QString& start);
     TOptionsSettings SettingsFromControls() const;
 
+    TMainWindowTarget* FMainWindow;
     std::vector<TUModDef> FDefs;
     // The definition and the game picked with the mouse, in change mode; -1
     // in add mode.

@@ -22,9 +22,14 @@ using ::testing::ElementsAre;
 
 namespace {
 
-class TRecordingProgress : public TExtractProgress {
+class TRecordingProgress : public TExtractHost {
 public:
     std::vector<std::string> Calls;
+    bool AllowOverlapping = false;
+    bool ExtractOverlapping(const std::string& why) override {
+        Calls.push_back("asked: " + why);
+        return AllowOverlapping;
+    }
     void Begin() override { Calls.push_back("begin"); }
     void SetMaximum(int maximum) override { Calls.push_back("max " + std::to_string(maximum)); }
     void Step(int position, std::string_view name) override {
@@ -200,8 +205,9 @@ TEST_F(OverlappingExtraction, IsRefusedUnlessAllowed) {
         FRequest.Mode = mode;
         FRequest.SelectedRows = {{"C.txt", ""}, {"D.txt", ""}, {"B.txt", ""}};
         FRequest.LogFile = true;
+        FProgress.Calls.clear();
         EXPECT_EQ(Run(), erOverlapping);
-        EXPECT_TRUE(FProgress.Calls.empty());
+        EXPECT_THAT(FProgress.Calls, ElementsAre("asked: " + OverlappingEntriesMessage(FRequest, FOverlapping)));
         EXPECT_EQ(TreeListing(FOut), "");
     }
     FRequest.Mode = emAll;
@@ -213,8 +219,11 @@ TEST_F(OverlappingExtraction, IsRefusedUnlessAllowed) {
               "An entry of the archive shares its data with another (\"D.txt\" with \"B.txt\"). Extracting "
               "them could write far more than the archive holds, so nothing was extracted.");
 
-    FRequest.AllowOverlapping = true;
+    FProgress.AllowOverlapping = true;
+    FProgress.Calls.clear();
     EXPECT_EQ(Run(), erDone);
+    EXPECT_THAT(FProgress.Calls, ElementsAre(::testing::StartsWith("asked: An entry"), "begin", "max 3", "1 C.txt",
+                                             "2 D.txt", "3 B.txt", "end"));
     EXPECT_EQ(TreeListing(FOut), "B.txt\nC.txt\nD.txt\n" + std::string(LOG_FILE_NAME) + "\n");
     EXPECT_EQ(ReadBytes(FOut + "/D.txt"), "ar");
 }
@@ -330,6 +339,26 @@ TEST_F(BulkExtraction, AReplacedFileKeepsItsPermissionsButNoSetIdBits) {
     EXPECT_EQ(ReadBytes(FOut + "/Maps/A.unr"), "a");
 }
 #endif
+
+// The rule that both the overlap check and `check` follow: data end at the
+// file's last byte at the latest, and begin at its first at the earliest.
+TEST(LiesInFile, OnlyDataWhollyInsideTheFile) {
+    struct TCase {
+        int32_t offset;
+        uint32_t size;
+        bool inside;
+    };
+    const TCase cases[] = {
+        {0, 10, true}, {4, 6, true}, {4, 7, false}, {-1, 1, false}, {10, 0, true}, {0, 0xFFFFFFFF, false},
+        {INT32_MAX, 1, false},
+    };
+    for (const TCase& test : cases) {
+        TUMODFileData entry;
+        entry.Offset = test.offset;
+        entry.Size = test.size;
+        EXPECT_EQ(LiesInFile(entry, 10), test.inside) << test.offset << "+" << test.size;
+    }
+}
 
 TEST(ShouldExtract, LeavesOutOnlyTheTwoSystemManifests) {
     EXPECT_FALSE(ShouldExtract("SYSTEM\\manifest.INI", true));

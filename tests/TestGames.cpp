@@ -29,16 +29,6 @@ using ::testing::FieldsAre;
 
 namespace {
 
-// The message of the error that stopped the search; empty when none did.
-std::string FindGamesError(TGameList& games) {
-    try {
-        games.FindGames();
-    } catch (const Exception& error) {
-        return error.what();
-    }
-    return "";
-}
-
 #ifdef _WIN32
 // On Windows the games are the system registry's (here a key of the tests'
 // own standing for HKEY_LOCAL_MACHINE), and their folders are native paths.
@@ -78,7 +68,7 @@ TEST_F(SystemGames, AFolderThatIsNoStringStopsTheSearchKeepingTheGamesBefore) {
     FKey.SetValue("Software\\Unreal Technology\\Installed Apps\\B Game", "Folder", REG_DWORD,
                   std::string("\x2a\0\0\0", 4));
     TGameList games;
-    EXPECT_EQ(FindGamesError(games), "Invalid data type for 'Folder'");
+    EXPECT_EQ(games.FindGames(), "Invalid data type for 'Folder'");
     ASSERT_EQ(games.Count(), 1u);
     EXPECT_EQ(games[0].Name, "A Game");
 }
@@ -204,7 +194,7 @@ TEST_F(GameDetection, AFolderThatIsNoStringStopsTheSearchKeepingTheGamesBefore) 
                    Joined({GameKey(false, "A Game", "\"Folder\"=\"C:\\\\A\""), GameKey(false, "B Game", "\"Folder\"=dword:0000002a"),
                            GameKey(false, "C Game", "\"Folder\"=\"C:\\\\C\"")}));
     TGameList games;
-    EXPECT_EQ(FindGamesError(games), "Invalid data type for 'Folder'");
+    EXPECT_EQ(games.FindGames(), "Invalid data type for 'Folder'");
     // Appid 20 comes before 13240.
     ASSERT_EQ(games.Count(), 7u);
     EXPECT_EQ(games[6].Name, "A Game");

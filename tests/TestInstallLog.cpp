@@ -24,8 +24,9 @@ using ::testing::HasSubstr;
 
 namespace {
 
-class TNoProgress : public TExtractProgress {
+class TNoProgress : public TExtractHost {
 public:
+    bool ExtractOverlapping(const std::string&) override { return false; }
     void Begin() override {}
     void SetMaximum(int) override {}
     void Step(int, std::string_view) override {}

@@ -35,31 +35,29 @@ public:
     int Left = 10, Top = 20, Width = 800, Height = 600, Folders = 250;
 
     void PrepareWindow(const std::string&) override { Calls.push_back("prepare"); }
-    void SetWindowWidth(int v) override { Calls.push_back("width " + std::to_string(v)); }
-    void SetWindowHeight(int v) override { Calls.push_back("height " + std::to_string(v)); }
-    void SetWindowLeft(int v) override { Calls.push_back("left " + std::to_string(v)); }
-    void SetWindowTop(int v) override { Calls.push_back("top " + std::to_string(v)); }
-    void SetMaximized(bool v) override { Calls.push_back(v ? "maximized" : "normal"); }
-    void SetFolderView(int v) override { Calls.push_back("folders " + std::to_string(v)); }
-    void AddDestinationHistory(const std::string& f) override { Calls.push_back("history " + f); }
-    void SetDestination(const std::string& f, bool fixed) override {
-        Calls.push_back((fixed ? "fixed " : "dest ") + f);
+    void ApplySettings(const TWindowSettings& settings) override {
+        const auto number = [&](const char* name, const std::optional<int>& value) {
+            if (value) Calls.push_back(name + std::to_string(*value));
+        };
+        number("width ", settings.Width);
+        number("height ", settings.Height);
+        number("left ", settings.Left);
+        number("top ", settings.Top);
+        if (settings.Maximized) Calls.push_back(*settings.Maximized ? "maximized" : "normal");
+        number("folders ", settings.FolderView);
+        for (const std::string& folder : settings.DestinationHistory) Calls.push_back("history " + folder);
+        if (settings.Destination) Calls.push_back((settings.FixedFolder ? "fixed " : "dest ") + *settings.Destination);
+        if (settings.OpenFilter) Calls.push_back("filter " + *settings.OpenFilter);
     }
-    void SetOpenFilter(const std::string& f) override { Calls.push_back("filter " + f); }
-
-    std::string DestinationText() const override { return Destination; }
-    std::vector<std::string> DestinationHistory() const override { return History; }
-    bool IsMaximized() const override { return Maximized; }
-    void RestoreNormalState() override {
-        Maximized = false;
-        Width = 640;
-        Height = 480;
+    // A maximized window comes back to its normal size on the way.
+    TWindowState WindowState() override {
+        TWindowState state{Destination, History, Maximized, Left, Top, Width, Height, Folders};
+        if (Maximized) {
+            state.Width = 640;
+            state.Height = 480;
+        }
+        return state;
     }
-    int WindowLeft() const override { return Left; }
-    int WindowTop() const override { return Top; }
-    int WindowWidth() const override { return Width; }
-    int WindowHeight() const override { return Height; }
-    int FolderView() const override { return Folders; }
 };
 
 const char* const kComplete =
@@ -593,6 +591,40 @@ TEST(ShippedSettings, TheCombinedEntryFollowsTheDefinitions) {
     for (int n = 1; n < count; ++n)
         patterns += (n > 1 ? ";" : "") + GetField(file.ReadString("UModDefs", "Def" + std::to_string(n)), "|", 2);
     EXPECT_EQ(GetField(file.ReadString("UModDefs", "Def0"), "|", 2), patterns);
+}
+
+// The setting never claims an entry that is not there: switched on, the
+// entry comes first; switched off, the setting does. A failing step ends
+// the switch.
+TEST(ShellSwitch, KeepsTheSettingFromClaimingAMissingEntry) {
+    struct TCase {
+        bool on;
+        std::string failing;  // the step that throws, if any
+        std::vector<std::string> steps;
+    };
+    const TCase cases[] = {
+        {true, "", {"entry", "Shell=True"}},
+        {true, "entry", {"entry"}},
+        {true, "Shell=True", {"entry", "Shell=True"}},
+        {false, "", {"Shell=False", "remove"}},
+        {false, "Shell=False", {"Shell=False"}},
+        {false, "remove", {"Shell=False", "remove"}},
+    };
+    for (const TCase& test : cases) {
+        std::vector<std::string> steps;
+        const auto step = [&](const std::string& name) {
+            steps.push_back(name);
+            if (name == test.failing) throw Exception("refused");
+        };
+        const TShellSwitch recording{[&] { step("entry"); },
+                                     [&](bool on) { step(on ? "Shell=True" : "Shell=False"); },
+                                     [&] { step("remove"); }};
+        if (test.failing.empty())
+            SwitchShellEntry(test.on, recording);
+        else
+            EXPECT_THROW(SwitchShellEntry(test.on, recording), Exception);
+        EXPECT_EQ(steps, test.steps) << test.on << " " << test.failing;
+    }
 }
 
 }  // namespace

@@ -73,13 +73,13 @@ TEST_F(SetupProgram, StartsDetachedWithTheCallersEnvironmentAndBackslashedPaths)
 
 TEST_F(SetupProgram, WaitingGivesTheProgramsExitStatus) {
     WriteRecordingProgram(FProgram, FRecord, 3);
-    EXPECT_EQ(RunSetupAndWait(UninstallCommand(FGame, "", "A")), 3);
+    EXPECT_EQ(RunSetupAndWait(UninstallCommand(FGame, "", "A")).ExitStatus, 3);
 }
 
 TEST_F(SetupProgram, AMissingProgramStartsNothingAndReportsNothing) {
     EXPECT_FALSE(WinExec(InstallCommand(FGame, "", "C:\\a.umod")));
     EXPECT_TRUE(ProgramArgv(FProgram, {}).empty());
-    EXPECT_EQ(RunSetupAndWait(InstallCommand(FGame, "", "C:\\a.umod")), -1);
+    EXPECT_FALSE(RunSetupAndWait(InstallCommand(FGame, "", "C:\\a.umod")));
 }
 
 TEST(FindProgram, SearchesThePathWithItsExtensions) {
@@ -131,7 +131,35 @@ TEST_F(SetupProgram, AMissingProgramStartsNothingAndReportsNothing) {
     EXPECT_TRUE(ProgramArgv(FGame + "/System/Setup.exe", {}).empty());
     WriteBytes(FFolder / "NotExecutable", "#!/bin/sh\n");
     EXPECT_TRUE(ProgramArgv(FFolder / "NotExecutable", {}).empty());
-    EXPECT_EQ(RunSetupAndWait(InstallCommand(FGame, "", "/a.umod")), -1);
+    EXPECT_EQ(RunSetupAndWait(InstallCommand(FGame, "", "/a.umod")).ExitStatus, -1);
+}
+
+// Every way of starting says the same reason, and the check beforehand
+// says it too, so that nothing is printed for a program that cannot start.
+TEST_F(SetupProgram, SaysWhyItCannotStart) {
+    const std::string program = FGame + "/System/Setup.exe";
+    struct TCase {
+        const char* bytes;  // none: no file
+        std::string problem;
+    };
+    const TCase cases[] = {
+        {nullptr, "No setup program at " + program},
+        {"MZ\x90\x00 a Windows program", "wine, needed for " + program + ", was not found on PATH"},
+        {"#!/bin/sh\n", "The setup program " + program + " cannot be run"},
+    };
+    TScopedEnvironment noWine("PATH", (FFolder / "empty").c_str());
+    for (const TCase& test : cases) {
+        SCOPED_TRACE(test.problem);
+        fs::remove_all(FGame);
+        if (test.bytes) {
+            fs::create_directories(FGame + "/System");
+            WriteBytes(program, test.bytes);
+        }
+        const TSetupCommand command = InstallCommand(FGame, "", "/a.umod");
+        EXPECT_EQ(SetupProblem(command), test.problem);
+        EXPECT_EQ(WinExec(command).Problem, test.problem);
+        EXPECT_EQ(RunSetupAndWait(command).Problem, test.problem);
+    }
 }
 
 TEST_F(SetupProgram, AWindowsProgramRunsThroughWineWithWinePathsInItsPrefix) {
@@ -159,8 +187,8 @@ TEST_F(SetupProgram, WaitingGivesTheProgramsExitStatus) {
     fs::create_directories(FGame + "/System");
     WriteBytes(FGame + "/System/Setup.exe", "#!/bin/sh\n[ \"$1\" = uninstall ] && exit 3\nkill -9 $$\n");
     fs::permissions(FGame + "/System/Setup.exe", fs::perms::owner_all);
-    EXPECT_EQ(RunSetupAndWait(UninstallCommand(FGame, "", "A")), 3);
-    EXPECT_EQ(RunSetupAndWait(InstallCommand(FGame, "", "/a.umod")), 128 + 9);
+    EXPECT_EQ(RunSetupAndWait(UninstallCommand(FGame, "", "A")).ExitStatus, 3);
+    EXPECT_EQ(RunSetupAndWait(InstallCommand(FGame, "", "/a.umod")).ExitStatus, 128 + 9);
 }
 
 #endif

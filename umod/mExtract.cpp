@@ -11,6 +11,7 @@
 #include "platform/Paths.h"
 #include "platform/Streams.h"
 #include "platform/TextCodec.h"
+#include "umod/mChecksum.h"
 #include "umod/mEntryNames.h"
 #include "umod/mInstallLog.h"
 #include "umod/mTargetFolders.h"
@@ -44,11 +45,11 @@ void Append(std::vector<int>& to, const TIndex& index, const std::string& key) {
 // Ends the progress display however the run ends.
 class TProgressScope {
 public:
-    explicit TProgressScope(TExtractProgress& progress) : FProgress(progress) { FProgress.Begin(); }
-    ~TProgressScope() { FProgress.End(); }
+    explicit TProgressScope(TExtractHost& host) : FHost(host) { FHost.Begin(); }
+    ~TProgressScope() { FHost.End(); }
 
 private:
-    TExtractProgress& FProgress;
+    TExtractHost& FHost;
 };
 
 // Extract All counts every entry, also those the manifest rule leaves out;
@@ -75,11 +76,21 @@ std::string_view CaptionOf(std::string_view entryName) {
     return entryName.substr(entryName.rfind('\\') + 1);
 }
 
-bool LiesInFile(const TUMODFileData& entry, int64_t fileSize) {
-    return entry.Offset >= 0 && entry.Offset + static_cast<int64_t>(entry.Size) <= fileSize;
+std::string OverlapMessage(const std::vector<std::string>& names, const std::vector<TEntryOverlap>& overlaps) {
+    const auto shown = [&](int index) { return "\"" + ShownEntryName(names[static_cast<size_t>(index)]) + "\""; };
+    const std::string pair = shown(overlaps[0].Entry) + " with " + shown(overlaps[0].Other);
+    const std::string which = overlaps.size() == 1
+                                  ? "An entry of the archive shares its data with another (" + pair + ")."
+                                  : std::to_string(overlaps.size()) +
+                                        " entries of the archive share their data with others (" + pair + " first).";
+    return which + " Extracting them could write far more than the archive holds, so nothing was extracted.";
 }
 
 }  // namespace
+
+bool LiesInFile(const TUMODFileData& entry, int64_t fileSize) {
+    return entry.Offset >= 0 && entry.Offset + static_cast<int64_t>(entry.Size) <= fileSize;
+}
 
 std::vector<TEntryOverlap> OverlappingEntries(const TUMOD& archive, const std::vector<int>& entries) {
     const int64_t fileSize = archive.Trailer().FileSize;
@@ -110,16 +121,29 @@ std::vector<TEntryOverlap> OverlappingEntries(const TUMOD& archive, const std::v
 
 std::string OverlappingEntriesMessage(const TExtractRequest& request, const TUMOD& archive) {
     const std::vector<TEntryOverlap> overlaps = OverlappingEntries(archive, EntriesToExtract(request));
-    if (overlaps.empty()) return {};
-    const auto shown = [&](int index) {
-        return "\"" + ShownEntryName(request.EntryNames[static_cast<size_t>(index)]) + "\"";
+    return overlaps.empty() ? std::string() : OverlapMessage(request.EntryNames, overlaps);
+}
+
+std::vector<std::string> ArchiveProblems(const TUMOD& archive) {
+    const int64_t fileSize = archive.Trailer().FileSize;
+    std::vector<std::string> problems;
+    const TArchiveChecksum checksum = ComputeArchiveChecksum(archive);
+    if (!checksum.Matches())
+        problems.push_back("checksum mismatch: stored " + ChecksumText(checksum.Stored) + ", computed " +
+                           ChecksumText(checksum.Computed));
+    std::vector<int> all;
+    const auto describe = [&](int index) {
+        return std::to_string(index) + '\t' + DisplayText(archive.GetFileName(index)) + '\t';
     };
-    const std::string pair = shown(overlaps[0].Entry) + " with " + shown(overlaps[0].Other);
-    const std::string which = overlaps.size() == 1
-                                  ? "An entry of the archive shares its data with another (" + pair + ")."
-                                  : std::to_string(overlaps.size()) +
-                                        " entries of the archive share their data with others (" + pair + " first).";
-    return which + " Extracting them could write far more than the archive holds, so nothing was extracted.";
+    for (int i = 0; i < archive.GetFileCount(); ++i) {
+        all.push_back(i);
+        const TUMODFileData& entry = archive.GetFileData(i);
+        if (entry.Size > 0 && !LiesInFile(entry, fileSize)) problems.push_back(describe(i) + "data lie outside the file");
+    }
+    for (const TEntryOverlap& overlap : OverlappingEntries(archive, all))
+        problems.push_back(describe(overlap.Entry) + "data overlap entry " + std::to_string(overlap.Other) + " (" +
+                           DisplayText(archive.GetFileName(overlap.Other)) + ")");
+    return problems;
 }
 
 bool ShouldExtract(const std::string& entryName, bool noManifest) {
@@ -161,14 +185,16 @@ std::vector<int> EntriesToExtract(const TExtractRequest& request) {
 
 // The destination is opened once, and every file is named relative to its
 // folder's handle; the archive is opened once and copied through one buffer.
-TExtractResult ExtractFiles(const TExtractRequest& request, const TUMOD& archive, TExtractProgress& progress) {
+TExtractResult ExtractFiles(const TExtractRequest& request, const TUMOD& archive, TExtractHost& host) {
     TFolderHandle destination =
         request.Destination.empty() ? TFolderHandle() : TFolderHandle::TryOpen(ResolveCase(request.Destination));
     if (!destination.IsOpen()) return erNoDestination;
     const std::vector<int> entries = EntriesToExtract(request);
     RefuseUnsafeNames(request, entries);
-    if (!request.AllowOverlapping && !OverlappingEntries(archive, entries).empty()) return erOverlapping;
-    const TProgressScope scope(progress);
+    const std::vector<TEntryOverlap> overlaps = OverlappingEntries(archive, entries);
+    if (!overlaps.empty() && !host.ExtractOverlapping(OverlapMessage(request.EntryNames, overlaps)))
+        return erOverlapping;
+    const TProgressScope scope(host);
 
     std::vector<std::string_view> written;
     written.reserve(entries.size());
@@ -178,20 +204,20 @@ TExtractResult ExtractFiles(const TExtractRequest& request, const TUMOD& archive
     const std::string logPath = resolver.Resolve(request.Destination + "\\" + LOG_FILE_NAME);
     std::vector<std::string> log;
 
-    progress.SetMaximum(ProgressMaximum(request, entries));
+    host.SetMaximum(ProgressMaximum(request, entries));
     TFileReader archiveFile = archive.OpenArchiveFile();
     TCopyBuffer buffer;
     TAtomicFileWriter file;
     for (size_t position = 0; position < entries.size(); ++position) {
         const int index = entries[position];
         const std::string& name = request.EntryNames[static_cast<size_t>(index)];
-        progress.Step(static_cast<int>(position + 1), CaptionOf(name));
+        host.Step(static_cast<int>(position + 1), CaptionOf(name));
         const TTargetFolders::TTarget target = targets.Resolve(position);
         file.Start(target.Folder, target.Name,
                    target.Exists ? TAtomicFileWriter::TTarget::Exists : TAtomicFileWriter::TTarget::Unknown);
         archive.ExtractToStream(index, file, archiveFile, buffer);
         file.Commit();
-        progress.Written(name);
+        host.Written(name);
         if (request.LogFile)
             log.push_back(InstallLogLine(request.ArchiveFileName, name, request.Destination));
     }

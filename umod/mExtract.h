@@ -4,11 +4,13 @@
 
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
 class TUMOD;
+struct TUMODFileData;
 
 // The three extraction commands; the number is the command's tag.
 enum TExtractMode { emAll = 0, emFolders = 1, emFiles = 2 };
@@ -33,15 +35,18 @@ struct TExtractRequest {
     std::vector<TSelectedRow> SelectedRows;    // in list order
     bool NoManifest = false;
     bool LogFile = false;
-    bool AllowOverlapping = false;  // extract even entries whose data overlap
 };
 
-// How a run shows its progress: Begin once the destination is known to
-// exist, then the maximum, a step per entry before it is written, Written
-// after it, and End in every case, also when an entry fails.
-class TExtractProgress {
+// The front end that starts a run: it shows the progress (Begin once the
+// destination is known to exist and nothing is refused, then the maximum, a
+// step per entry before it is written, Written after it, and End in every
+// case, also when an entry fails) and answers the run's one question, asked
+// before anything is written: whether entries whose data overlap are written
+// anyway; `why` names the first overlap.
+class TExtractHost {
 public:
-    virtual ~TExtractProgress() = default;
+    virtual ~TExtractHost() = default;
+    virtual bool ExtractOverlapping(const std::string& why) = 0;
     virtual void Begin() = 0;
     virtual void SetMaximum(int maximum) = 0;
     virtual void Step(int position, std::string_view fileName) = 0;
@@ -49,17 +54,22 @@ public:
     virtual void End() = 0;
 };
 
+// erOverlapping: the host did not let entries whose data overlap be written.
 enum TExtractResult { erDone, erNoDestination, erOverlapping };
 
 // Writes the entries the mode selects under the destination, keeping the
 // archive's folders, and appends them to the deinstallation log when asked.
 // An entry that fails ends the run; the log is then not written. Entries
 // whose data overlap could write far more than the archive holds, so a run
-// that would write such entries writes nothing unless the request allows it,
+// that would write such entries writes nothing unless the host allows it,
 // and a run with a name that could lead out of the destination is refused
 // before anything is written. Stale temporaries of killed runs are removed
 // from the folders written to.
-TExtractResult ExtractFiles(const TExtractRequest& request, const TUMOD& archive, TExtractProgress& progress);
+TExtractResult ExtractFiles(const TExtractRequest& request, const TUMOD& archive, TExtractHost& host);
+
+// Whether an entry's data lie wholly inside the archive's file of the given
+// size; an entry whose data do not fails when extracted.
+bool LiesInFile(const TUMODFileData& entry, int64_t fileSize);
 
 // An entry whose data begin inside the data of another that lies before it
 // in the file.
@@ -73,6 +83,10 @@ struct TEntryOverlap {
 std::vector<TEntryOverlap> OverlappingEntries(const TUMOD& archive, const std::vector<int>& entries);
 // Why a run was refused with erOverlapping, naming the first overlap.
 std::string OverlappingEntriesMessage(const TExtractRequest& request, const TUMOD& archive);
+// What is wrong with the whole archive, one line each as `check` prints
+// them: a stored checksum that its bytes do not give, then entries whose
+// data lie outside the file, then entries whose data overlap another's.
+std::vector<std::string> ArchiveProblems(const TUMOD& archive);
 
 // False only for the two manifest files of the System folder, when they are
 // to be left out.

@@ -48,24 +48,8 @@ void WriteOptions() {
 class TWindow : public TSettingsTarget {
 public:
     void PrepareWindow(const std::string&) override {}
-    void SetWindowWidth(int) override {}
-    void SetWindowHeight(int) override {}
-    void SetWindowLeft(int) override {}
-    void SetWindowTop(int) override {}
-    void SetMaximized(bool) override {}
-    void SetFolderView(int) override {}
-    void AddDestinationHistory(const std::string&) override {}
-    void SetDestination(const std::string&, bool) override {}
-    void SetOpenFilter(const std::string&) override {}
-    std::string DestinationText() const override { return "/a"; }
-    std::vector<std::string> DestinationHistory() const override { return {"/a", "/b"}; }
-    bool IsMaximized() const override { return false; }
-    void RestoreNormalState() override {}
-    int WindowLeft() const override { return 10; }
-    int WindowTop() const override { return 20; }
-    int WindowWidth() const override { return 800; }
-    int WindowHeight() const override { return 600; }
-    int FolderView() const override { return 250; }
+    void ApplySettings(const TWindowSettings&) override {}
+    TWindowState WindowState() override { return {"/a", {"/a", "/b"}, false, 10, 20, 800, 600, 250}; }
 };
 
 }  // namespace

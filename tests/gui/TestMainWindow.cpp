@@ -318,22 +318,27 @@ TEST_F(MainWindow, TypedKeysNeverChangeTheDestination) {
 }
 
 TEST_F(MainWindow, TheHistoryNeverHoldsAFolderTwice) {
-    FWindow.AddDestinationHistory("/b");
-    FWindow.AddDestinationHistory("/c");
+    TWindowSettings settings;
+    settings.DestinationHistory = {"/b", "/c"};
+    FWindow.ApplySettings(settings);
     FWindow.ChooseDestination("/c");
     EXPECT_EQ(FWindow.cmbDestFolder->currentText(), "/c");
     FWindow.ChooseDestination("/a");
     FWindow.ChooseDestination("/a");
     FWindow.ChooseDestination("/A");
-    EXPECT_THAT(FWindow.DestinationHistory(), ElementsAre("/b", "/c", "/a", "/A"));
-    EXPECT_EQ(FWindow.DestinationText(), "/A");
+    const TWindowState state = FWindow.WindowState();
+    EXPECT_THAT(state.DestinationHistory, ElementsAre("/b", "/c", "/a", "/A"));
+    EXPECT_EQ(state.Destination, "/A");
 }
 
 TEST_F(MainWindow, AMaximizedWindowSavesItsNormalBounds) {
-    FWindow.SetMaximized(false);
+    TWindowSettings normal, maximized;
+    normal.Maximized = false;
+    maximized.Maximized = true;
+    FWindow.ApplySettings(normal);
     FWindow.setGeometry(10, 20, 700, 500);
     QApplication::processEvents();
-    FWindow.SetMaximized(true);
+    FWindow.ApplySettings(maximized);
     QApplication::processEvents();
     SaveSettings(FWindow);
     const std::string settings = ReadBytes(FFolder / "Tarnwick.ini");
@@ -409,8 +414,9 @@ TEST_F(MainWindow, TheInformationHeaderHasItsIcon) {
     EXPECT_EQ(icon->pixmap().size(), QSize(16, 16));
 }
 
-class TSilentProgress : public TExtractProgress {
+class TSilentProgress : public TExtractHost {
 public:
+    bool ExtractOverlapping(const std::string&) override { return false; }
     void Begin() override {}
     void SetMaximum(int) override {}
     void Step(int, std::string_view) override {}

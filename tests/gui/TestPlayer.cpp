@@ -38,8 +38,7 @@ protected:
         FSound.MusicHandle = 5;
         FSound.MusicLength = BytesOfMs(10000);
         FWindow.SetSoundLibrary(&FSound);
-        FWindow.SetSubject([this] { return TPlayerSubject{&FArchive, "Intro.umx"}; });
-        FWindow.setProperty("Tag", 1);
+        FWindow.SetSubject([this] { return TPlayerSubject{&FArchive, "Intro.umx", 1}; });
     }
     std::string Extracted() const { return TempFolder() + "/Intro.umx"; }
     bool Running() const { return FWindow.Timer1->isActive() && FWindow.Timer2->isActive() && FWindow.Timer3->isActive(); }
@@ -131,7 +130,7 @@ TEST_F(Player, TheVolumeSliderSetsBothVolumesAndIsKeptForTheNextOpening) {
 }
 
 TEST_F(Player, AnErrorWhileOpeningIsShownAndNothingPlays) {
-    FWindow.setProperty("Tag", 7);
+    FWindow.SetSubject([this] { return TPlayerSubject{&FArchive, "Intro.umx", 7}; });
     const TShownBox box = CloseMessageBoxOf([&] { FWindow.show(); });
     EXPECT_THAT(box.Text.toStdString(), HasSubstr("out of bounds"));
     EXPECT_THAT(FSound.CallsTo("MusicLoad"), ::testing::IsEmpty());
@@ -155,7 +154,7 @@ TEST_F(Player, AFileTheLibraryCannotOpenStaysStoppedAtZero) {
 // The title is the file's name, which need not be UTF-8: it reads as the
 // file list shows it.
 TEST_F(Player, ATitleThatIsNotUtf8ShowsAsTheListDoes) {
-    FWindow.SetSubject([this] { return TPlayerSubject{&FArchive, "Caf\xE9.umx"}; });
+    FWindow.SetSubject([this] { return TPlayerSubject{&FArchive, "Caf\xE9.umx", 1}; });
     FWindow.show();
     EXPECT_EQ(FWindow.lblTitle->text(), "Caf\u00e9");
     FWindow.reject();

@@ -149,8 +149,7 @@ TEST_F(WindowLayout, ThePlayersTitleIsCutWithAnEllipsisAndWholeInItsTooltip) {
         TUmodWriter().Add("Music\\" + title.Caption, "not really music").Save(FFolder / "Pack.umod");
         TUMOD archive;
         archive.Open(FFolder / "Pack.umod");
-        player.SetSubject([&] { return TPlayerSubject{&archive, title.Caption}; });
-        player.setProperty("Tag", 0);
+        player.SetSubject([&] { return TPlayerSubject{&archive, title.Caption, 0}; });
         player.show();
         EXPECT_EQ(player.lblTitle->FullText(), title.Title);
         EXPECT_EQ(player.lblTitle->text().endsWith(QChar(0x2026)), title.Cut);
