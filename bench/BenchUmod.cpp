@@ -15,6 +15,7 @@
 #include "bench/BenchSound.h"
 #include "browser/fMain.h"
 #include "browser/mTree.h"
+#include "fixtures/SilentExtractHost.h"
 #include "fixtures/UmodWriter.h"
 #include "platform/Paths.h"
 #include "platform/ProfileFile.h"
@@ -269,15 +270,6 @@ void BenchSettings(const std::string& folder) {
                growth <= 20);
 }
 
-class TNoProgress : public TExtractHost {
-public:
-    bool ExtractOverlapping(const std::string&) override { return false; }
-    void Begin() override {}
-    void SetMaximum(int) override {}
-    void Step(int, std::string_view) override {}
-    void End() override {}
-};
-
 // Writes what was written so far to the disk, so that one run's write-back
 // does not fall into the next.
 std::string FileSystemName(const std::string& folder) {
@@ -334,10 +326,10 @@ void BenchSmallFiles(const std::string& folder, const std::string& fileSystem) {
     const std::vector<std::string_view> names = EntryNames(archive);
     request.EntryNames.assign(names.begin(), names.end());
     request.Destination = ours;
-    TNoProgress progress;
+    TSilentExtractHost host;
 
     EmptyFolder(ours);
-    ExtractFiles(request, archive, progress);
+    ExtractFiles(request, archive, host);
     std::string list;
     for (std::string name : request.EntryNames) list += ToNativePath(name) + "\n";
     WriteBytes(folder + "/small.list", list);
@@ -351,7 +343,7 @@ void BenchSmallFiles(const std::string& folder, const std::string& fileSystem) {
             EmptyFolder(isOurs ? ours : peer);
             SyncFolder(folder);
             const auto run = [&] {
-                return isOurs ? CostOf([&] { ExtractFiles(request, archive, progress); }) : RunPeer(untar);
+                return isOurs ? CostOf([&] { ExtractFiles(request, archive, host); }) : RunPeer(untar);
             };
             fresh[isOurs ? 0 : 1].Add(run());
             SyncFolder(folder);

@@ -3,6 +3,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 #include "TestHelpers.h"
+#include "fixtures/SilentExtractHost.h"
 #include "fixtures/UmodWriter.h"
 #include "platform/Exception.h"
 #include "platform/TextCodec.h"
@@ -23,15 +24,6 @@ namespace fs = std::filesystem;
 using ::testing::HasSubstr;
 
 namespace {
-
-class TNoProgress : public TExtractHost {
-public:
-    bool ExtractOverlapping(const std::string&) override { return false; }
-    void Begin() override {}
-    void SetMaximum(int) override {}
-    void Step(int, std::string_view) override {}
-    void End() override {}
-};
 
 // Two archives of their own files extracted with the log into one folder,
 // at the same time and again: every run's lines are in the log, each whole.
@@ -60,8 +52,8 @@ TEST(InstallLog, RunsIntoOneFolderAtTheSameTimeKeepEveryLine) {
         std::thread runs[2];
         for (int a = 0; a < 2; ++a)
             runs[a] = std::thread([&, a] {
-                TNoProgress progress;
-                ExtractFiles(requests[a], archives[a], progress);
+                TSilentExtractHost host;
+                ExtractFiles(requests[a], archives[a], host);
             });
         for (std::thread& run : runs) run.join();
     }

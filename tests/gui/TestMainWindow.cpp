@@ -414,15 +414,6 @@ TEST_F(MainWindow, TheInformationHeaderHasItsIcon) {
     EXPECT_EQ(icon->pixmap().size(), QSize(16, 16));
 }
 
-class TSilentProgress : public TExtractHost {
-public:
-    bool ExtractOverlapping(const std::string&) override { return false; }
-    void Begin() override {}
-    void SetMaximum(int) override {}
-    void Step(int, std::string_view) override {}
-    void End() override {}
-};
-
 TEST_F(MainWindow, ExtractsWhatIsSelected) {
     FWindow.OpenUMod(FArchive);
     const std::string out = FFolder / "out";
