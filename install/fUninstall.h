@@ -6,6 +6,7 @@
 
 #include "app/mGraphics.h"
 #include "app/mLanguageApply.h"
+#include "app/mProgramContext.h"
 #include "install/mSetup.h"
 
 #include <QDialog>
@@ -23,7 +24,8 @@ class TfrmUninstall : public QDialog, public TLanguageWindow, public TPictureWin
     Q_OBJECT
 
 public:
-    explicit TfrmUninstall(QWidget* parent = nullptr);
+    // The games and the language are the context's.
+    explicit TfrmUninstall(const TProgramContext& context, QWidget* parent = nullptr);
 
     void TakePictures(const TResourceLibrary& library) override;
 
@@ -40,6 +42,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    const TProgramContext& FContext;
     void cmbGamesChange();
     void lstModsSelectItem(const QItemSelection& selected);
     void btnDeinstallClick();
