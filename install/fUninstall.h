@@ -42,11 +42,11 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    const TProgramContext& FContext;
     void cmbGamesChange();
     void lstModsSelectItem(const QItemSelection& selected);
     void btnDeinstallClick();
 
+    const TProgramContext& FContext;
     std::string FGameFolder;
     std::string FGamePrefix;
     TSetupCommand FUninstallCommand;
