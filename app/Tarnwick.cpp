@@ -51,7 +51,8 @@ int main(int argc, char** argv) {
     LoadFonts();
     application.setFont(TahomaFont(11));
 
-    TWindows windows = CreateWindows();
+    TProgramContext context;
+    TWindows windows = CreateWindows(context);
     // The bytes the system gave: Qt's arguments decode them and lose every
     // name that is not UTF-8.
     windows.frmMain->SetFirstArgument(arguments.empty() ? std::string() : arguments.front());

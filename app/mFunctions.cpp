@@ -167,11 +167,11 @@ namespace {
 
 // A conversion error ends the reading at its step; what was read before it
 // is put in place all the same.
-void ReadSettings(const TProfileFile& settings, TProgramValues& values, TWindowSettings& window,
+void ReadSettings(const TProfileFile& settings, TProgramContext& context, TWindowSettings& window,
                   const std::string& firstArgument) {
-    values.bNoManifest = StrToBool(settings.ReadString(kMain, "bNoManifest"));
-    values.bLogFile = StrToBool(settings.ReadString(kMain, "bLogFile"));
-    values.Language = settings.ReadString(kMain, "Language");
+    context.bNoManifest = StrToBool(settings.ReadString(kMain, "bNoManifest"));
+    context.bLogFile = StrToBool(settings.ReadString(kMain, "bLogFile"));
+    context.SetLanguage(settings.ReadString(kMain, "Language"));
     window.Height = ReadPair(settings, "HWndSize", window.Width).second;
     window.Top = ReadPair(settings, "HWndPos", window.Left).second;
     window.Maximized = IsTrueIfTrue(settings.ReadString(kMain, "bMaximized"));
@@ -187,25 +187,27 @@ void ReadSettings(const TProfileFile& settings, TProgramValues& values, TWindowS
     if (settings.ReadListCount("UModDefs", "NumDefs", "Def") > 0) window.OpenFilter = OpenFilterOf(settings);
 
     const int extensionCount = settings.ReadListCount("ViewableFiles", "NumFileExt", "FileExt");
-    values.ViewableExts.clear();
+    context.ViewableExts.clear();
     for (int n = 0; n < extensionCount; ++n)
-        values.ViewableExts.push_back(settings.ReadString("ViewableFiles", Numbered("FileExt", n)));
+        context.ViewableExts.push_back(settings.ReadString("ViewableFiles", Numbered("FileExt", n)));
 
-    if (IsTrueUnlessFalse(settings.ReadString(kMain, "Shell"))) values.ParamUMod = firstArgument;
-    values.Games.LoadGames(settings);
+    if (IsTrueUnlessFalse(settings.ReadString(kMain, "Shell"))) context.ParamUMod = firstArgument;
+    context.Games.LoadGames(settings);
 }
 
 }  // namespace
 
-void LoadSettings(TSettingsTarget& target, const std::string& firstArgument) {
+void LoadSettings(TSettingsTarget& target, TProgramContext& context, const std::string& firstArgument) {
     PrepareTempFolder();
     target.PrepareWindow(CopyrightLine());
-    const TProfileFile settings(SettingsFilePath());
+    context.ProgramFolder = ProgramFolder();
+    context.SettingsPath = SettingsFilePath();
+    const TProfileFile settings(context.SettingsPath);
     // A run killed while saving may have left a temporary beside the settings.
     RemoveStaleTemporaries(SlashedUtf8Path(FileSystemPath(settings.Path()).parent_path()));
     TWindowSettings window;
     try {
-        ReadSettings(settings, ProgramValues(), window, firstArgument);
+        ReadSettings(settings, context, window, firstArgument);
     } catch (...) {
         target.ApplySettings(window);
         throw;
@@ -249,9 +251,10 @@ void SwitchShellEntry(bool on, const TShellSwitch& steps) {
     }
 }
 
-void WriteOptionsSettings(const TOptionsSettings& options, const TGameList& games, TOptionsTarget& target) {
+void WriteOptionsSettings(const TOptionsSettings& options, TProgramContext& context, TOptionsTarget& target) {
+    const TGameList& games = context.Games;
     target.ApplyLanguage(options.LanguageName);
-    ProgramValues().Language = options.LanguageName;
+    context.SetLanguage(options.LanguageName);
     TSettingsUpdate update;
     TProfileFile& settings = update.File();
     if (LanguageFileExists(options.LanguageName)) settings.WriteString(kMain, "Language", options.LanguageName);
@@ -290,6 +293,6 @@ void WriteOptionsSettings(const TOptionsSettings& options, const TGameList& game
     };
     SwitchShellEntry(options.Shell, {registerEntry, storeShell, [&] { target.RemoveShellEntry(); }});
     if (options.Defs.empty()) target.SetOpenFilter(DEFAULT_OPEN_FILTER);
-    ProgramValues().bLogFile = options.LogFile;
-    ProgramValues().bNoManifest = options.NoManifest;
+    context.bLogFile = options.LogFile;
+    context.bNoManifest = options.NoManifest;
 }

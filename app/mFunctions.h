@@ -4,7 +4,7 @@
 
 #pragma once
 
-#include "app/mProgramValues.h"
+#include "app/mProgramContext.h"
 #include "platform/Conversions.h"
 #include "platform/LockedFile.h"
 #include "platform/ProfileFile.h"
@@ -109,10 +109,11 @@ public:
     virtual std::string DestinationText() const = 0;
 };
 
-// Reads every setting in its fixed order; a conversion error ends the load
-// at that step, with the values read so far in place. A temporary folder
-// that cannot be had is refused where it is used, not here.
-void LoadSettings(TSettingsTarget& target, const std::string& firstArgument);
+// Reads every setting in its fixed order into the window and the context,
+// with where the program and its settings live; a conversion error ends the
+// load at that step, with the values read so far in place. A temporary
+// folder that cannot be had is refused where it is used, not here.
+void LoadSettings(TSettingsTarget& target, TProgramContext& context, const std::string& firstArgument);
 // Saves the window's state as a settings update; nothing when the settings
 // cannot be saved, which the start has told the user.
 void SaveSettings(TSettingsTarget& target);
@@ -173,7 +174,8 @@ extern const char* const DEFAULT_OPEN_FILTER;
 // the update is saved with Shell=True, and removed after it is saved with
 // Shell=False, so the file never claims an entry that is not there. A
 // refused entry ends the write there, saving what came before it; a refused
-// save changes nothing in the file. Either way the in-memory flags keep their
-// values. The chosen language is current from the start, so the combined
-// entry and the menu text are in that language.
-void WriteOptionsSettings(const TOptionsSettings& options, const TGameList& games, TOptionsTarget& target);
+// save changes nothing in the file. Either way the context's flags keep their
+// values. The chosen language is the context's from the start, so the
+// combined entry and the menu text are in that language. The games written
+// are the context's.
+void WriteOptionsSettings(const TOptionsSettings& options, TProgramContext& context, TOptionsTarget& target);

@@ -4,7 +4,6 @@
 
 #include "app/mLanguage.h"
 
-#include "app/mProgramValues.h"
 #include "platform/Conversions.h"
 #include "platform/FileInfo.h"
 #include "platform/Paths.h"
@@ -27,6 +26,11 @@ constexpr int kLastTableKey = 119;
 bool IsTableKey(int key) {
     return (key >= kFirstTableKey && key <= 22) || (key >= 25 && key <= 45) || (key >= 70 && key <= 91) ||
            (key >= 100 && key <= kLastTableKey);
+}
+
+std::string& TextLanguage() {
+    static std::string language;
+    return language;
 }
 
 std::map<int, std::string>& SomeStuff() {
@@ -66,8 +70,12 @@ std::vector<std::string> ListFileDir() {
     return names;
 }
 
+void SetTextLanguage(const std::string& name) {
+    TextLanguage() = name;
+}
+
 std::string LanguageText(int key) {
-    const std::string& language = ProgramValues().Language;
+    const std::string& language = TextLanguage();
     if (LanguageFileExists(language)) {
         const TProfileFile file(LanguageFilePath(language));
         for (int k = kFirstTableKey; k <= kLastTableKey; ++k)

@@ -17,6 +17,10 @@ bool LanguageFileExists(const std::string& name);
 // them. Two files can so give the same name.
 std::vector<std::string> ListFileDir();
 
+// The language LanguageText reads: one for the whole process, set only by
+// the program's context as its language changes (TProgramContext).
+void SetTextLanguage(const std::string& name);
+
 // The SomeStuff text of a key for the current language. The file is read
 // again at every call; when it is missing, the texts last read stay.
 std::string LanguageText(int key);

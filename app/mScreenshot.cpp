@@ -181,8 +181,9 @@ bool ShowsPlaying(TfrmPlayer& player) {
 
 class TScreenshot {
 public:
-    TScreenshot(const TScreenshotRequest& request, const TWindowShot& shot, const TWindows& windows)
-        : FRequest(request), FShot(shot), FWindows(windows) {}
+    TScreenshot(const TScreenshotRequest& request, const TWindowShot& shot, TProgramContext& context,
+                const TWindows& windows)
+        : FRequest(request), FShot(shot), FContext(context), FWindows(windows) {}
 
     int Run() {
         QTimer poll;
@@ -209,7 +210,7 @@ private:
         if (!FRequest.Language.empty()) {
             if (!LanguageFileExists(FRequest.Language))
                 throw Exception("There is no language \"" + FRequest.Language + "\".");
-            ProgramValues().Language = FRequest.Language;
+            FContext.SetLanguage(FRequest.Language);
             ApplyLanguage(FRequest.Language, false);
         }
         if (!FRequest.Archive.empty()) {
@@ -260,6 +261,7 @@ private:
 
     const TScreenshotRequest& FRequest;
     const TWindowShot& FShot;
+    TProgramContext& FContext;
     const TWindows& FWindows;
     bool FPrepared = false;
     bool FFinished = false;
@@ -322,9 +324,10 @@ int RunScreenshot(int argc, char** argv) {
         application.setApplicationName(PRODUCT_NAME);
         LoadFonts();
         application.setFont(TahomaFont(11));
-        TWindows windows = CreateWindows();
+        TProgramContext context;
+        TWindows windows = CreateWindows(context);
         CreateSplash(windows);
-        const int status = TScreenshot(request, *FindShot(request.Window), windows).Run();
+        const int status = TScreenshot(request, *FindShot(request.Window), context, windows).Run();
         delete windows.frmMain;
         return status;
     } catch (const std::exception& error) {

@@ -72,12 +72,12 @@ void OpenWith(QAction* action, QWidget* window) {
 
 }  // namespace
 
-TWindows CreateWindows() {
+TWindows CreateWindows(TProgramContext& context) {
     TWindows windows{};
-    auto* main = windows.frmMain = new TfrmMain;
+    auto* main = windows.frmMain = new TfrmMain(context);
     SetMainWindow(main);
-    windows.frmInstall = new TfrmInstall([main] { return main->CurrentUMod(); }, main);
-    windows.frmOptions = new TfrmOptions(main, main);
+    windows.frmInstall = new TfrmInstall(context, [main] { return main->CurrentUMod(); }, main);
+    windows.frmOptions = new TfrmOptions(context, main, main);
     windows.frmPreview = new TfrmPreview([main] { return PreviewSubjectOf(*main); }, main);
     windows.frmPlayer = new TfrmPlayer(main);
     windows.frmPlayer->SetSoundLibrary(&SystemSoundLibrary());
@@ -87,7 +87,7 @@ TWindows CreateWindows() {
     });
     windows.frmUModInfo =
         new TfrmUModInfo([main] { return TUModInfoSubject{main->UMod(), main->CurrentUMod()}; }, main);
-    windows.frmUninstall = new TfrmUninstall(main);
+    windows.frmUninstall = new TfrmUninstall(context, main);
 
     main->SetStartSteps([main] {
         LoadImages();

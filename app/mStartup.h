@@ -4,6 +4,8 @@
 
 #pragma once
 
+#include "app/mProgramContext.h"
+
 #include <string>
 #include <vector>
 
@@ -30,8 +32,9 @@ struct TWindows {
 
 // Creates the main window and the six dialogs in their fixed order and
 // connects the commands that open them; the splash comes last, from
-// CreateSplash, since the start decides when. The main window owns them all.
-TWindows CreateWindows();
+// CreateSplash, since the start decides when. The main window owns them all;
+// they all read the one context, which outlives them.
+TWindows CreateWindows(TProgramContext& context);
 void CreateSplash(TWindows& windows);
 
 // What `tarnwick --help` and `tarnwick --version` print instead of starting,

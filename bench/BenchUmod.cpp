@@ -137,7 +137,8 @@ void BenchMillionEntries(const std::string& folder) {
     SetProgramFolder(folder);
     double best = 1e9;
     for (int run = 0; run < 3; ++run) {
-        TfrmMain window;
+        TProgramContext context;
+        TfrmMain window(context);
         window.show();
         QApplication::processEvents();
         best = std::min(best, SecondsOf([&] {
@@ -394,7 +395,8 @@ void BenchFileList(const std::string& folder) {
     writer.Add("Readme.txt", "r");
     WriteBytes(path, writer.Build());
     SetProgramFolder(folder);
-    TfrmMain window;
+    TProgramContext context;
+    TfrmMain window(context);
     window.show();
     QApplication::processEvents();
     window.OpenUMod(path);

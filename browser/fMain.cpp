@@ -32,7 +32,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent) {
+TfrmMain::TfrmMain(TProgramContext& context, QWidget* parent) : QMainWindow(parent), FContext(context) {
     setObjectName("frmMain");
     setWindowTitle(PRODUCT_NAME);
     setFont(TahomaFont(11));
@@ -354,10 +354,10 @@ void TfrmMain::showEvent(QShowEvent* event) {
 
 void TfrmMain::FormShow() {
     if (FLoadImages) FLoadImages();
-    LoadSettings(*this, FFirstArgument);
+    LoadSettings(*this, FContext, FFirstArgument);
     FitToScreen(*this);
-    ApplyLanguage(ProgramValues().Language, false);
-    if (!ProgramValues().ParamUMod.empty()) OpenUMod(ProgramValues().ParamUMod);
+    ApplyLanguage(FContext.Language(), false);
+    if (!FContext.ParamUMod.empty()) OpenUMod(FContext.ParamUMod);
 }
 
 void TfrmMain::closeEvent(QCloseEvent* event) {
@@ -467,7 +467,7 @@ void TfrmMain::UpdateFileCommands() {
 
 // A row chosen with the keyboard is the same choice as a click on it.
 void TfrmMain::FollowFileSelection() {
-    FBrowser.FileChosen(FileList->FirstSelectedRow(), ProgramValues().ViewableExts);
+    FBrowser.FileChosen(FileList->FirstSelectedRow(), FContext.ViewableExts);
     ShowCommands();
 }
 
@@ -483,7 +483,7 @@ int TfrmMain::MusicEntryIndex() const {
 
 TExtractRequest TfrmMain::ExtractRequestFor(TExtractMode mode) const {
     SyncSelection();
-    return FBrowser.ExtractRequestFor(mode, DestinationText(), ProgramValues().bNoManifest, ProgramValues().bLogFile);
+    return FBrowser.ExtractRequestFor(mode, DestinationText(), FContext.bNoManifest, FContext.bLogFile);
 }
 
 void TfrmMain::actExtractAllExecute(QAction* action) {
@@ -517,8 +517,8 @@ void TfrmMain::ChooseDestination(const QString& folder) {
 }
 
 void TfrmMain::actHelpExecute() {
-    const QString help = QString::fromStdString(ProgramFolder()) + "Help/Tarnwick_" +
-                         QString::fromStdString(ProgramValues().Language) + ".hlp";
+    const QString help = QString::fromStdString(FContext.ProgramFolder) + "Help/Tarnwick_" +
+                         QString::fromStdString(FContext.Language()) + ".hlp";
     if (QFileInfo::exists(help))
         ShellOpenFile(help.toStdString());
     else

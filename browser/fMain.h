@@ -37,7 +37,8 @@ class TfrmMain : public QMainWindow,
     Q_OBJECT
 
 public:
-    explicit TfrmMain(QWidget* parent = nullptr);
+    // The context is the program's: the load fills it, the window reads it.
+    explicit TfrmMain(TProgramContext& context, QWidget* parent = nullptr);
 
     // Opens an archive; on failure the reader's message is shown and the
     // archive shown before stays. Paths are the bytes the system gave.
@@ -133,6 +134,7 @@ private:
     void btnBrowseClick();
     void actHelpExecute();
 
+    TProgramContext& FContext;
     mutable TBrowserState FBrowser;
     std::string FFirstArgument;
     TFileListModel* FFileModel;

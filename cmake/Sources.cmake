@@ -40,7 +40,7 @@ set(TARNWICK_CORE_SOURCES
   install/mNativeTexts.cpp
   install/mIniLines.cpp
   install/mArchiveIntegrity.cpp
-  app/mProgramValues.cpp
+  app/mProgramContext.cpp
   app/mLanguage.cpp
   app/mFunctions.cpp
   app/mWindowPlacement.cpp

@@ -6,13 +6,14 @@
 // table of message texts, so one call covers the file.
 #include "FuzzFiles.h"
 #include "app/mLanguage.h"
-#include "app/mProgramValues.h"
+#include "app/mProgramContext.h"
 #include "platform/Exception.h"
 #include "platform/ProgramFolder.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     SetProgramFolder(ScratchFolder());
-    ProgramValues().Language = "Fuzz";
+    TProgramContext context;
+    context.SetLanguage("Fuzz");
     WriteScratchFile("Languages/Fuzz.lng", data, size);
     try {
         LanguageText(45);

@@ -87,8 +87,8 @@ protected:
 
 }  // namespace
 
-TfrmInstall::TfrmInstall(std::function<std::string()> currentUMod, QWidget* parent)
-    : QDialog(parent), FCurrentUMod(std::move(currentUMod)) {
+TfrmInstall::TfrmInstall(const TProgramContext& context, std::function<std::string()> currentUMod, QWidget* parent)
+    : QDialog(parent), FContext(context), FCurrentUMod(std::move(currentUMod)) {
     setObjectName("frmInstall");
     setWindowTitle("Install UMod...");
     setFont(TahomaFont(11));
@@ -134,7 +134,7 @@ void TfrmInstall::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     GameListBox->clear();
     const QPixmap picture = Image2->pixmap();
-    for (const TGameEntry& game : ProgramValues().Games.Entries()) {
+    for (const TGameEntry& game : FContext.Games.Entries()) {
         GameListBox->addItem(Shown(game.Name));
         if (!picture.isNull()) GameListBox->setItemData(GameListBox->count() - 1, picture, Qt::DecorationRole);
     }
@@ -143,7 +143,7 @@ void TfrmInstall::showEvent(QShowEvent* event) {
 
 void TfrmInstall::Button2Click() {
     const int index = GameListBox->currentIndex();
-    const TGameList& games = ProgramValues().Games;
+    const TGameList& games = FContext.Games;
     Button2->setEnabled(false);
     accept();
     if (index < 0 || static_cast<size_t>(index) >= games.Count()) return;
@@ -154,5 +154,5 @@ void TfrmInstall::Button2Click() {
     if (IsGameFolder(game.Folder, game.Prefix))
         WinExec(InstallCommand(game.Folder, game.Prefix, archive));
     else
-        InstallNativelyWithProgress(parentWidget(), archive, ResolveGamePath(game.Folder, game.Prefix));
+        InstallNativelyWithProgress(parentWidget(), FContext.Language(), archive, ResolveGamePath(game.Folder, game.Prefix));
 }

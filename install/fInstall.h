@@ -6,6 +6,7 @@
 
 #include "app/mGraphics.h"
 #include "app/mLanguageApply.h"
+#include "app/mProgramContext.h"
 
 #include <QDialog>
 #include <functional>
@@ -20,8 +21,9 @@ class TfrmInstall : public QDialog, public TLanguageWindow, public TPictureWindo
     Q_OBJECT
 
 public:
-    // `currentUMod` gives the path of the open archive when Install is pressed.
-    TfrmInstall(std::function<std::string()> currentUMod, QWidget* parent = nullptr);
+    // `currentUMod` gives the path of the open archive when Install is
+    // pressed; the games and the language are the context's.
+    TfrmInstall(const TProgramContext& context, std::function<std::string()> currentUMod, QWidget* parent = nullptr);
 
     void TakePictures(const TResourceLibrary& library) override;
 
@@ -41,5 +43,6 @@ protected:
 private:
     void Button2Click();
 
+    const TProgramContext& FContext;
     std::function<std::string()> FCurrentUMod;
 };

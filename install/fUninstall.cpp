@@ -31,7 +31,7 @@ constexpr int kCaptionRole = Qt::UserRole;  // the caption as stored, for the co
 
 }  // namespace
 
-TfrmUninstall::TfrmUninstall(QWidget* parent) : QDialog(parent) {
+TfrmUninstall::TfrmUninstall(const TProgramContext& context, QWidget* parent) : QDialog(parent), FContext(context) {
     setObjectName("frmUninstall");
     setWindowTitle("frmUninstall");
     setFont(TahomaFont(11));
@@ -88,7 +88,7 @@ TLanguageTargets TfrmUninstall::LanguageTargets() {
 void TfrmUninstall::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     cmbGames->clear();
-    for (const TGameEntry& game : ProgramValues().Games.Entries()) cmbGames->addItem(Shown(TrimControls(game.Name)));
+    for (const TGameEntry& game : FContext.Games.Entries()) cmbGames->addItem(Shown(TrimControls(game.Name)));
     cmbGames->setCurrentIndex(-1);
     cmbGames->clearEditText();
     lstMods->clear();
@@ -100,7 +100,7 @@ void TfrmUninstall::cmbGamesChange() {
     FGameFolder.clear();
     FGamePrefix.clear();
     const QString chosen = cmbGames->currentText();
-    const std::vector<TGameEntry>& games = ProgramValues().Games.Entries();
+    const std::vector<TGameEntry>& games = FContext.Games.Entries();
     const auto game = std::find_if(games.begin(), games.end(),
                                    [&](const TGameEntry& entry) { return Shown(TrimControls(entry.Name)) == chosen; });
     if (game == games.end()) return;
@@ -108,7 +108,7 @@ void TfrmUninstall::cmbGamesChange() {
     FGamePrefix = game->Prefix;
     // A native removal or installation that was killed is finished first,
     // so that the list shows what the game holds.
-    if (!IsGameFolder(FGameFolder, FGamePrefix)) RecoverNatively(ResolveGamePath(FGameFolder, FGamePrefix));
+    if (!IsGameFolder(FGameFolder, FGamePrefix)) RecoverNatively(FContext.Language(), ResolveGamePath(FGameFolder, FGamePrefix));
     const TGameProducts products = ReadGameProducts(FGameFolder, FGamePrefix);
     lstMods->clear();
     if (products.State == psNoMasterProduct) {
@@ -135,6 +135,6 @@ void TfrmUninstall::btnDeinstallClick() {
     if (IsGameFolder(FGameFolder, FGamePrefix))
         WinExec(FUninstallCommand);
     else
-        UninstallNativelyWithProgress(parentWidget(), ResolveGamePath(FGameFolder, FGamePrefix),
+        UninstallNativelyWithProgress(parentWidget(), FContext.Language(), ResolveGamePath(FGameFolder, FGamePrefix),
                                       FUninstallCommand.Subject);
 }

@@ -6,6 +6,7 @@
 
 #include "app/mGraphics.h"
 #include "app/mLanguageApply.h"
+#include "app/mProgramContext.h"
 #include "install/mSetup.h"
 
 #include <QDialog>
@@ -23,7 +24,8 @@ class TfrmUninstall : public QDialog, public TLanguageWindow, public TPictureWin
     Q_OBJECT
 
 public:
-    explicit TfrmUninstall(QWidget* parent = nullptr);
+    // The games and the language are the context's.
+    explicit TfrmUninstall(const TProgramContext& context, QWidget* parent = nullptr);
 
     void TakePictures(const TResourceLibrary& library) override;
 
@@ -44,6 +46,7 @@ private:
     void lstModsSelectItem(const QItemSelection& selected);
     void btnDeinstallClick();
 
+    const TProgramContext& FContext;
     std::string FGameFolder;
     std::string FGamePrefix;
     TSetupCommand FUninstallCommand;

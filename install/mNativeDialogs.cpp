@@ -25,11 +25,11 @@ QStringList OkButton() {
     return {Shown(LanguageText(28))};
 }
 
-// Messages in the current language; what was found and left alone is told
-// at once.
+// Messages in the language given; what was found and left alone is told at
+// once.
 class TWindowHost : public TNativeProgress {
 public:
-    TWindowHost() : TNativeProgress(LanguageTexts(ProgramValues().Language)) {}
+    explicit TWindowHost(const std::string& language) : TNativeProgress(LanguageTexts(language)) {}
     void Notice(const std::string& message) override {
         LangMessageDlg(Shown(message), mtWarning, QMessageBox::Ok, OkButton());
     }
@@ -38,7 +38,8 @@ public:
 // Shows each file as it is written or removed.
 class TDialogProgress : public TWindowHost {
 public:
-    TDialogProgress(QWidget* parent, int title) : FDialog(QString(), QString(), 0, 0, parent) {
+    TDialogProgress(QWidget* parent, const std::string& language, int title)
+        : TWindowHost(language), FDialog(QString(), QString(), 0, 0, parent) {
         FDialog.setLabelText(Shown(Message(title)));
         FDialog.setWindowTitle("Tarnwick");
         FDialog.setCancelButton(nullptr);
@@ -63,10 +64,11 @@ private:
 
 // Runs the work under a progress window, then shows its result message, or
 // the error (nothing changed).
-void RunWithProgress(QWidget* parent, int title, int done, const std::function<std::string(TNativeProgress&)>& run) {
+void RunWithProgress(QWidget* parent, const std::string& language, int title, int done,
+                     const std::function<std::string(TNativeProgress&)>& run) {
     QString result;
     try {
-        TDialogProgress progress(parent, title);
+        TDialogProgress progress(parent, language, title);
         result = Shown(progress.Message(done, {DisplayText(run(progress))}));
     } catch (const std::exception& error) {
         LangMessageDlg(Shown(error.what()), mtError, QMessageBox::Ok, OkButton());
@@ -77,22 +79,24 @@ void RunWithProgress(QWidget* parent, int title, int done, const std::function<s
 
 }  // namespace
 
-void InstallNativelyWithProgress(QWidget* parent, const std::string& archivePath, const std::string& gameFolder) {
-    RunWithProgress(parent, nmInstalling, nmInstalled, [&](TNativeProgress& progress) {
+void InstallNativelyWithProgress(QWidget* parent, const std::string& language, const std::string& archivePath,
+                                 const std::string& gameFolder) {
+    RunWithProgress(parent, language, nmInstalling, nmInstalled, [&](TNativeProgress& progress) {
         TUMOD archive;
         archive.Open(archivePath);
         return NativeInstall(archive, gameFolder, progress);
     });
 }
 
-void UninstallNativelyWithProgress(QWidget* parent, const std::string& gameFolder, const std::string& product) {
-    RunWithProgress(parent, nmRemoving, nmRemoved, [&](TNativeProgress& progress) {
+void UninstallNativelyWithProgress(QWidget* parent, const std::string& language, const std::string& gameFolder,
+                                   const std::string& product) {
+    RunWithProgress(parent, language, nmRemoving, nmRemoved, [&](TNativeProgress& progress) {
         NativeUninstall(gameFolder, product, progress);
         return product;
     });
 }
 
-void RecoverNatively(const std::string& gameFolder) {
-    TWindowHost host;
+void RecoverNatively(const std::string& language, const std::string& gameFolder) {
+    TWindowHost host(language);
     RecoverNative(gameFolder, host);
 }

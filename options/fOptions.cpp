@@ -110,8 +110,8 @@ std::string SettingsText(const TProfileFile& settings, const char* key) {
 
 }  // namespace
 
-TfrmOptions::TfrmOptions(QWidget* parent, TMainWindowTarget* mainWindow)
-    : QDialog(parent), FMainWindow(mainWindow) {
+TfrmOptions::TfrmOptions(TProgramContext& context, QWidget* parent, TMainWindowTarget* mainWindow)
+    : QDialog(parent), FContext(context), FMainWindow(mainWindow) {
     setObjectName("frmOptions");
     setWindowTitle("Options...");
     setFont(TahomaFont(11));
@@ -264,15 +264,14 @@ void TfrmOptions::showEvent(QShowEvent* event) {
 }
 
 void TfrmOptions::FormShow() {
-    TProgramValues& values = ProgramValues();
     ComboBox1->clear();
     for (const std::string& name : ListFileDir()) ComboBox1->addItem(Shown(name));
     ComboBox1->setCurrentIndex(-1);
-    ComboBox1->setEditText(Shown(values.Language));
+    ComboBox1->setEditText(Shown(FContext.Language()));
 
     FDefs.clear();
     ListView1->clear();
-    values.Games.DeleteAllGames();
+    FContext.Games.DeleteAllGames();
     ListView2->clear();
 
     const TProfileFile settings(SettingsFilePath());
@@ -297,9 +296,9 @@ void TfrmOptions::FormShow() {
     const int language = ComboBox1->findText(Shown(SettingsText(settings, "Language")), Qt::MatchExactly | Qt::MatchCaseSensitive);
     if (language >= 0) ComboBox1->setCurrentIndex(language);
 
-    values.Games.LoadGames(settings);
+    FContext.Games.LoadGames(settings);
     ShowGames();
-    if (values.Games.Count() > 0) btnGameDelAll->setEnabled(true);
+    if (FContext.Games.Count() > 0) btnGameDelAll->setEnabled(true);
 
     FChangingDef = FChangingGame = -1;
     ListView1->clearSelection();
@@ -351,7 +350,7 @@ void TfrmOptions::ShowDefs() {
 
 void TfrmOptions::ShowGames() {
     ListView2->clear();
-    for (const TGameEntry& game : ProgramValues().Games.Entries()) ShowRow(ListView2, FGameIcon, game.Name, game.Folder);
+    for (const TGameEntry& game : FContext.Games.Entries()) ShowRow(ListView2, FGameIcon, game.Name, game.Folder);
 }
 
 void TfrmOptions::SortDefs() {
@@ -445,7 +444,7 @@ void TfrmOptions::Button1Click() {
 void TfrmOptions::ListView2MouseDown() {
     const int row = SelectedRow(ListView2);
     if (row >= 0) {
-        const TGameEntry& game = ProgramValues().Games[static_cast<size_t>(row)];
+        const TGameEntry& game = FContext.Games[static_cast<size_t>(row)];
         txtGameName->setText(Shown(game.Name).trimmed());
         txtGamePath->setText(Shown(game.Folder).trimmed());
         btnDelGame->setEnabled(true);
@@ -463,7 +462,7 @@ void TfrmOptions::btnAddGameClick() {
         LangErrorBox(13);
         return;
     }
-    TGameList& games = ProgramValues().Games;
+    TGameList& games = FContext.Games;
     if (FChangingGame < 0) {
         games.AddGame(Stored(txtGameName), Stored(txtGamePath));
     } else {
@@ -489,7 +488,7 @@ void TfrmOptions::btnAddGamePathClick() {
 }
 
 void TfrmOptions::btnDelGameClick() {
-    TGameList& games = ProgramValues().Games;
+    TGameList& games = FContext.Games;
     const int row = SelectedRow(ListView2);
     if (row >= 0) games.DeleteGame(static_cast<size_t>(row));
     ShowGames();
@@ -501,7 +500,7 @@ void TfrmOptions::btnDelGameClick() {
 }
 
 void TfrmOptions::btnGameDelAllClick() {
-    ProgramValues().Games.DeleteAllGames();
+    FContext.Games.DeleteAllGames();
     ShowGames();
     SetGamesAddMode();
     txtGameName->clear();
@@ -511,7 +510,7 @@ void TfrmOptions::btnGameDelAllClick() {
 }
 
 void TfrmOptions::Button10Click() {
-    TGameList& games = ProgramValues().Games;
+    TGameList& games = FContext.Games;
     const std::string failure = games.FindGames();
     ShowGames();
     if (!failure.empty()) throw Exception(failure);
@@ -542,7 +541,7 @@ TOptionsSettings TfrmOptions::SettingsFromControls() const {
 }
 
 void TfrmOptions::WriteSettings() {
-    WriteOptionsSettings(SettingsFromControls(), ProgramValues().Games, *this);
+    WriteOptionsSettings(SettingsFromControls(), FContext, *this);
     SetChanged(false);
 }
 

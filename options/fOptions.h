@@ -28,9 +28,9 @@ class TfrmOptions : public QDialog, public TLanguageWindow, public TPictureWindo
     Q_OBJECT
 
 public:
-    // The options change the main window's open filter and destination box
-    // when there is one.
-    explicit TfrmOptions(QWidget* parent = nullptr, TMainWindowTarget* mainWindow = nullptr);
+    // The options change the program's context, and the main window's open
+    // filter and destination box when there is one.
+    explicit TfrmOptions(TProgramContext& context, QWidget* parent = nullptr, TMainWindowTarget* mainWindow = nullptr);
 
     void TakePictures(const TResourceLibrary& library) override;
 
@@ -100,6 +100,7 @@ private:
     QString BrowseFolder(const QString& start);
     TOptionsSettings SettingsFromControls() const;
 
+    TProgramContext& FContext;
     TMainWindowTarget* FMainWindow;
     std::vector<TUModDef> FDefs;
     // The definition and the game picked with the mouse, in change mode; -1

@@ -3,7 +3,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 #include "TestHelpers.h"
-#include "app/mProgramValues.h"
+#include "app/mProgramContext.h"
 #include "fixtures/UmodWriter.h"
 #include "install/mArchiveIntegrity.h"
 #include "platform/Exception.h"
@@ -341,8 +341,9 @@ TEST_F(ArchiveChecksum, RefusesADamagedArchiveWithBothValues) {
         {"Old", "The archive is damaged: its stored checksum is " + values[0] + ", but its contents give " +
                     values[1] + ". Nothing was installed."},
     };
+    TProgramContext context;
     for (const auto& [language, message] : cases) {
-        ProgramValues().Language = language;
+        context.SetLanguage(language);
         try {
             CheckArchiveChecksum(archive);
             ADD_FAILURE() << "no error for " << language;
@@ -350,7 +351,6 @@ TEST_F(ArchiveChecksum, RefusesADamagedArchiveWithBothValues) {
             EXPECT_EQ(error.what(), message);
         }
     }
-    ProgramValues().Language.clear();
     SetProgramFolder("");
 }
 

@@ -4,7 +4,6 @@
 
 #include "CliRun.h"
 #include "TestHelpers.h"
-#include "app/mProgramValues.h"
 #include "cli/mCli.h"
 #include "fixtures/FakeWine.h"
 #include "fixtures/UmodWriter.h"
@@ -549,7 +548,6 @@ protected:
     }
     void TearDown() override {
         SetProgramFolder("");
-        ProgramValues().Language.clear();
     }
     std::string Shell() const { return TProfileFile(FFolder / "Tarnwick.ini").ReadString("Main", "Shell"); }
     std::string Entry(const std::string& folder, const std::string& hex) const {

@@ -15,6 +15,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -73,13 +74,13 @@ class Settings : public ::testing::Test {
 protected:
     void SetUp() override {
         SetProgramFolder(FFolder.Path());
-        ProgramValues() = TProgramValues();
+        FContext.emplace();
     }
     void TearDown() override { SetProgramFolder(""); }
     std::string Load(const std::string& file) {
         WriteBytes(FFolder / "Tarnwick.ini", file);
         try {
-            LoadSettings(FTarget, "/home/me/Pack.umod");
+            LoadSettings(FTarget, *FContext, "/home/me/Pack.umod");
         } catch (const Exception& error) {
             return error.what();
         }
@@ -88,6 +89,7 @@ protected:
     TTestFolder FFolder;
     TScopedEnvironment FTmpdir{kTempVariable, FFolder.Path().c_str()};
     TRecordingTarget FTarget;
+    std::optional<TProgramContext> FContext;
 };
 
 TEST_F(Settings, LoadsEverythingInItsOrder) {
@@ -95,12 +97,13 @@ TEST_F(Settings, LoadsEverythingInItsOrder) {
     EXPECT_THAT(FTarget.Calls,
                 ElementsAre("prepare", "width 800", "height 600", "left 10", "top 20", "maximized", "folders 230",
                             "history /a", "history /b", "history ", "dest /srv/ut", "filter All|*.umod|UMOD|*.umod"));
-    const TProgramValues& values = ProgramValues();
+    const TProgramContext& values = *FContext;
     EXPECT_FALSE(values.bNoManifest);
     EXPECT_TRUE(values.bLogFile);
-    EXPECT_EQ(values.Language, "English");
+    EXPECT_EQ(values.Language(), "English");
     EXPECT_THAT(values.ViewableExts, ElementsAre("txt", "ini"));
     EXPECT_EQ(values.ParamUMod, "/home/me/Pack.umod");  // "false" is not "False"
+    EXPECT_EQ(values.SettingsPath, FFolder / "Tarnwick.ini");
     ASSERT_EQ(values.Games.Count(), 3u);
     EXPECT_EQ(values.Games[0].Name, "alpha");
     EXPECT_EQ(values.Games[0].Folder, "");
@@ -129,10 +132,10 @@ TEST_F(Settings, AConversionErrorStopsTheLoadAtItsStep) {
     };
     for (const StopCase& c : cases) {
         FTarget.Calls.clear();
-        ProgramValues() = TProgramValues();
+        FContext.emplace();
         EXPECT_EQ(Load(c.file), c.message);
         EXPECT_EQ(FTarget.Calls.back(), c.lastCall) << c.message;
-        EXPECT_EQ(ProgramValues().ParamUMod, "");
+        EXPECT_EQ(FContext->ParamUMod, "");
     }
 }
 
@@ -141,7 +144,7 @@ TEST_F(Settings, ReadsEachBooleanItsOwnWay) {
                  "StdExtract=False", "StdExtract=-1"));
     EXPECT_THAT(FTarget.Calls, ::testing::Contains("normal"));
     EXPECT_THAT(FTarget.Calls, ::testing::Contains("fixed /opt/std"));
-    EXPECT_EQ(ProgramValues().ParamUMod, "");
+    EXPECT_EQ(FContext->ParamUMod, "");
     EXPECT_FALSE(StrToBool("0"));
     EXPECT_TRUE(StrToBool("TRUE"));
     EXPECT_TRUE(IsTrueUnlessFalse(""));
@@ -160,9 +163,9 @@ TEST_F(Settings, HugeCountsAreClampedToTheKeysPresent) {
         {"-5", 0}, {"3", 3}, {"10000", 10000}, {"10001", 2}, {"2000000000", 2},
     };
     for (const auto& [count, expected] : extensionCases) {
-        ProgramValues() = TProgramValues();
+        FContext.emplace();
         EXPECT_EQ(Load(Replace(kComplete, "NumFileExt=2", "NumFileExt=" + count)), "loaded");
-        EXPECT_EQ(ProgramValues().ViewableExts.size(), expected) << count;
+        EXPECT_EQ(FContext->ViewableExts.size(), expected) << count;
     }
 
     std::string file = kComplete;
@@ -173,13 +176,13 @@ TEST_F(Settings, HugeCountsAreClampedToTheKeysPresent) {
     // Numbered keys count once each, in any letter case, without leading zeros.
     file = Replace(file, "MRU1=/b\r\n", "MRU1=/b\r\nmru1=/again\r\nMRU01=/zero\r\nMRUx=/x\r\n");
     FTarget.Calls.clear();
-    ProgramValues() = TProgramValues();
+    FContext.emplace();
     EXPECT_EQ(Load(file), "loaded");
     EXPECT_THAT(FTarget.Calls,
                 ElementsAre("prepare", "width 800", "height 600", "left 10", "top 20", "maximized", "folders 230",
                             "history /a", "history /b", "dest /srv/ut", "filter All|*.umod|UMOD|*.umod"));
-    EXPECT_THAT(ProgramValues().ViewableExts, ElementsAre("txt", "ini"));
-    EXPECT_EQ(ProgramValues().Games.Count(), 3u);
+    EXPECT_THAT(FContext->ViewableExts, ElementsAre("txt", "ini"));
+    EXPECT_EQ(FContext->Games.Count(), 3u);
 }
 
 // A run killed while writing may have left temporaries in the settings
@@ -264,12 +267,12 @@ TEST_F(Settings, AnInstalledProgramsDefaultsLeadToASettingsFileTheUserCanWrite) 
 TEST_F(Settings, LanguageTextRereadsTheFileAndKeepsTheLastTexts) {
     fs::create_directories(FFolder / "Languages");
     WriteBytes(FFolder / "Languages/Test.lng", "[SomeStuff]\r\n9=No such folder.\r\n28=OK\r\n");
-    ProgramValues().Language = "Test";
+    FContext->SetLanguage("Test");
     EXPECT_EQ(LanguageText(9), "No such folder.");
     WriteBytes(FFolder / "Languages/Test.lng", "[SomeStuff]\r\n9=Changed.\r\n");
     EXPECT_EQ(LanguageText(9), "Changed.");
     EXPECT_EQ(LanguageText(28), "");
-    ProgramValues().Language = "Gone";
+    FContext->SetLanguage("Gone");
     EXPECT_EQ(LanguageText(9), "Changed.");
 }
 
@@ -405,16 +408,15 @@ TEST_F(Settings, TheOptionsWriteReplacesDefinitionsAndGames) {
     WriteBytes(FFolder / "Tarnwick.ini",
                "[Main]\r\nStdFolder=/kept\r\n[InstalledGames]\r\nNumGames=1\r\nGame0=Old|/old\r\n"
                "[UModDefs]\r\nNumDefs=1\r\nDef0=x|y\r\n");
-    ProgramValues().Language = "English";
+    FContext->SetLanguage("English");
     TOptionsSettings options;
     options.LanguageName = "English";
     options.Defs = {{"Archive", "*.umod"}, {"Other", "*.ut2mod"}};
     options.Shell = true;
-    TGameList games;
-    games.AddGame("Zed", "/z");
-    games.AddGame("Alpha", "/a");
+    FContext->Games.AddGame("Zed", "/z");
+    FContext->Games.AddGame("Alpha", "/a");
     TRecordingOptionsTarget target;
-    WriteOptionsSettings(options, games, target);
+    WriteOptionsSettings(options, *FContext, target);
     EXPECT_THAT(target.Calls, ElementsAre("language English", "filter All modules|*.umod;*.ut2mod|"
                                           "Archive|*.umod|Other|*.ut2mod", "free", "register "));
     EXPECT_EQ(ReadBytes(FFolder / "Tarnwick.ini"),
@@ -428,7 +430,7 @@ TEST_F(Settings, AnEmptyListOfDefinitionsFallsBackToTheBuiltInFilter) {
     WriteBytes(FFolder / "Tarnwick.ini", "[Main]\r\n");
     TOptionsSettings options;
     TRecordingOptionsTarget target;
-    WriteOptionsSettings(options, TGameList(), target);
+    WriteOptionsSettings(options, *FContext, target);
     EXPECT_EQ(target.Calls.back(), std::string("filter ") + DEFAULT_OPEN_FILTER);
     EXPECT_THAT(target.Calls, ::testing::Contains("remove"));
     const TProfileFile file(FFolder / "Tarnwick.ini");
@@ -443,16 +445,16 @@ TEST_F(Settings, TheChosenLanguageIsCurrentForTheWholeWrite) {
     WriteBytes(FFolder / "Languages/English.lng", "[SomeStuff]\r\n20=Open with\r\n21=All modules\r\n");
     WriteBytes(FFolder / "Languages/German.lng", "[SomeStuff]\r\n20=Öffnen mit\r\n21=Alle Module\r\n");
     WriteBytes(FFolder / "Tarnwick.ini", "[Main]\r\n");
-    ProgramValues().Language = "English";
+    FContext->SetLanguage("English");
     TOptionsSettings options;
     options.LanguageName = "German";
     options.Defs = {{"Archive", "*.umod"}};
     options.Shell = true;
     TRecordingOptionsTarget target;
-    WriteOptionsSettings(options, TGameList(), target);
+    WriteOptionsSettings(options, *FContext, target);
     EXPECT_THAT(target.Calls, ::testing::Contains("register Öffnen mit"));
     EXPECT_EQ(TProfileFile(FFolder / "Tarnwick.ini").ReadString("UModDefs", "Def0"), "Alle Module|*.umod");
-    EXPECT_EQ(ProgramValues().Language, "German");
+    EXPECT_EQ(FContext->Language(), "German");
 }
 
 // A refused entry ends the write there: Shell and the keys after it keep
@@ -463,13 +465,13 @@ TEST_F(Settings, ARefusedShellEntryStopsTheWriteBeforeShellAndTheFlags) {
     options.Shell = options.LogFile = options.NoManifest = true;
     TRecordingOptionsTarget target;
     target.RefuseShellEntry = true;
-    EXPECT_THROW(WriteOptionsSettings(options, TGameList(), target), Exception);
+    EXPECT_THROW(WriteOptionsSettings(options, *FContext, target), Exception);
     const TProfileFile file(FFolder / "Tarnwick.ini");
     EXPECT_EQ(file.ReadString("Main", "bLogFile"), "True");
     EXPECT_EQ(file.ReadString("Main", "Shell"), "False");
     EXPECT_EQ(file.ReadString("Main", "bNoManifest"), "False");
-    EXPECT_FALSE(ProgramValues().bLogFile);
-    EXPECT_FALSE(ProgramValues().bNoManifest);
+    EXPECT_FALSE(FContext->bLogFile);
+    EXPECT_FALSE(FContext->bNoManifest);
     EXPECT_THAT(target.Calls.back(), ::testing::StartsWith("register"));
 }
 
@@ -504,9 +506,9 @@ TEST_F(Settings, WithoutAWritableFolderTheShippedSettingsAreReadAndNothingIsSave
     WriteBytes(FFolder / "Languages/English.lng", "[SomeStuff]\r\n20=Open with Tarnwick\r\n70=Not saved:\r\n");
     WriteBytes(FFolder / "tarnwick", "");
 
-    LoadSettings(FTarget, "");
+    LoadSettings(FTarget, *FContext, "");
     EXPECT_EQ(FTarget.Calls.back(), "filter All|*.umod|UMOD|*.umod");
-    EXPECT_EQ(ProgramValues().Language, "English");
+    EXPECT_EQ(FContext->Language(), "English");
     SaveSettings(FTarget);
     EXPECT_EQ(ReadBytes(shipped), kComplete);
 
@@ -515,7 +517,7 @@ TEST_F(Settings, WithoutAWritableFolderTheShippedSettingsAreReadAndNothingIsSave
     TRecordingOptionsTarget target;
     for (const auto& save : std::vector<std::function<void()>>{
              [] { WriteSetting("Main", "Language", "German"); },
-             [&] { WriteOptionsSettings(TOptionsSettings(), TGameList(), target); }}) {
+             [&] { WriteOptionsSettings(TOptionsSettings(), *FContext, target); }}) {
         try {
             save();
             ADD_FAILURE() << "saved";
@@ -540,7 +542,7 @@ TEST_F(Settings, AProgramFolderWithABackslashInItsPathKeepsItsFiles) {
     WriteBytes(folder + "/Languages/English.lng", "[SomeStuff]\r\n9=No such folder.\r\n");
     SetProgramFolder(folder);
     EXPECT_EQ(Load(kComplete), "loaded");
-    EXPECT_EQ(ProgramValues().Language, "English");
+    EXPECT_EQ(FContext->Language(), "English");
     EXPECT_EQ(LanguageText(9), "No such folder.");
     EXPECT_THAT(ListFileDir(), ElementsAre("English"));
     WriteSetting("Main", "Language", "German");
@@ -554,7 +556,7 @@ TEST_F(Settings, AnUnusableTemporaryFolderIsRefusedWhereItIsUsedNotAtTheLoad) {
     fs::create_directories(FFolder / "elsewhere");
     fs::create_directory_symlink(FFolder / "elsewhere", FFolder / "TW14TMP32");
     EXPECT_EQ(Load(kComplete), "loaded");
-    EXPECT_EQ(ProgramValues().Language, "English");
+    EXPECT_EQ(FContext->Language(), "English");
     EXPECT_THAT(FTarget.Calls, ::testing::Contains("width 800"));
     EXPECT_THROW(CreateTempFolder(), Exception);
     EXPECT_TRUE(fs::is_symlink(FFolder / "TW14TMP32"));

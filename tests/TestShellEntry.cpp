@@ -4,7 +4,6 @@
 
 #include "CliRun.h"
 #include "TestHelpers.h"
-#include "app/mProgramValues.h"
 #include "fixtures/UmodWriter.h"
 #include "platform/Exception.h"
 #include "platform/ProfileFile.h"
@@ -253,7 +252,6 @@ TEST_F(ShellEntry, TheToolKeepsAChangeTheWindowSavedMeanwhile) {
     SetProgramFolder(program.Path());
     const TRun run = Cli({"shell-entry", "on"});
     SetProgramFolder("");
-    ProgramValues().Language.clear();
     EXPECT_EQ(run.status, 0) << run.err;
     const TProfileFile file(settings);
     EXPECT_EQ(file.ReadString("Main", "Shell"), "True");

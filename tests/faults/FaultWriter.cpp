@@ -38,11 +38,11 @@ void WriteOptions() {
     options.Defs = {{"Unreal module", "*.umod"}, {"UT2004 module", "*.ut2mod"}};
     options.StdExtract = options.Splash = options.LogFile = options.NoManifest = true;
     options.StdFolder = "/std";
-    TGameList games;
-    games.AddGame("UT2004", "/games/ut2004");
-    games.AddGame("Unreal", "/games/unreal");
+    TProgramContext context;
+    context.Games.AddGame("UT2004", "/games/ut2004");
+    context.Games.AddGame("Unreal", "/games/unreal");
     TNoWindows windows;
-    WriteOptionsSettings(options, games, windows);
+    WriteOptionsSettings(options, context, windows);
 }
 
 class TWindow : public TSettingsTarget {

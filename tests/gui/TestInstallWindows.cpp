@@ -52,22 +52,21 @@ QStringList Items(const QComboBox* box) {
 class GameWindows : public ::testing::Test {
 protected:
     void SetUp() override {
-        ProgramValues() = TProgramValues();
         for (const char* game : {"First", "Second"})
             WriteRecordingProgram(FFolder / (std::string(game) + " Game/System/Setup.exe"), Record(game));
     }
-    void TearDown() override { ProgramValues() = TProgramValues(); }
 
     std::string Record(const std::string& game) const { return FFolder / (game + ".txt"); }
     std::string Folder(const std::string& game) const { return FFolder / (game + " Game"); }
 
     TTestFolder FFolder;
     TScopedEnvironment FPrefix{"WINEPREFIX", (FFolder / "prefix").c_str()};
+    TProgramContext FContext;
 };
 
 class InstallDialog : public GameWindows {
 protected:
-    TfrmInstall FDialog{[this] { return FArchive; }};
+    TfrmInstall FDialog{FContext, [this] { return FArchive; }};
     const std::string FArchive = FFolder / "My Mods/Big \"Pack\".umod";
 };
 
@@ -78,8 +77,8 @@ TEST_F(InstallDialog, WithoutGamesInstallStaysDisabled) {
 }
 
 TEST_F(InstallDialog, InstallsIntoTheGameAtTheChosenPositionAndCloses) {
-    ProgramValues().Games.AddGame("Game", Folder("First"));
-    ProgramValues().Games.AddGame("Game", Folder("Second"));
+    FContext.Games.AddGame("Game", Folder("First"));
+    FContext.Games.AddGame("Game", Folder("Second"));
     FDialog.show();
     EXPECT_EQ(Items(FDialog.GameListBox), QStringList({"Game", "Game"}));
     EXPECT_EQ(FDialog.GameListBox->currentIndex(), -1);
@@ -95,7 +94,7 @@ TEST_F(InstallDialog, InstallsIntoTheGameAtTheChosenPositionAndCloses) {
 }
 
 TEST_F(InstallDialog, TheInstallButtonKeepsItsStateAcrossShowings) {
-    ProgramValues().Games.AddGame("Game", Folder("First"));
+    FContext.Games.AddGame("Game", Folder("First"));
     FDialog.show();
     Choose(FDialog.GameListBox, 0);
     QTest::mouseClick(FDialog.btnClose, Qt::LeftButton);
@@ -125,7 +124,7 @@ TEST_F(InstallDialog, DrawsThePictureAtTheTopLeftAndTheName20PixelsFromTheBoxsEd
     QImage withLime = picture.toImage();
     for (int y = 0; y < 16; ++y) withLime.setPixelColor(0, y, kLime);
     FDialog.Image2->setPixmap(LimeTransparent(QPixmap::fromImage(withLime)));
-    ProgramValues().Games.AddGame("HHH", Folder("First"));
+    FContext.Games.AddGame("HHH", Folder("First"));
     FDialog.show();
     FDialog.Button2->setFocus();
     Choose(FDialog.GameListBox, 0);
@@ -164,7 +163,7 @@ protected:
     void SetUp() override {
         GameWindows::SetUp();
         SetProgramFolder(TARNWICK_BUILD_DIR);
-        ProgramValues().Language = "English";
+        FContext.SetLanguage("English");
         FDialog.TakePictures(TResourceLibrary());
     }
     void TearDown() override {
@@ -184,13 +183,13 @@ protected:
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->topLevelItem(row)).center());
     }
 
-    TfrmUninstall FDialog;
+    TfrmUninstall FDialog{FContext};
 };
 
 TEST_F(UninstallDialog, ListsTheProductsOfTheFirstGameOfTheChosenNameInFileOrder) {
-    ProgramValues().Games.AddGame(" Game\t", " " + Folder("First") + " ");
-    ProgramValues().Games.AddGame("Game", Folder("Second"));
-    ProgramValues().Games.AddGame("Other", FFolder / "no manifest");
+    FContext.Games.AddGame(" Game\t", " " + Folder("First") + " ");
+    FContext.Games.AddGame("Game", Folder("Second"));
+    FContext.Games.AddGame("Other", FFolder / "no manifest");
     WriteManifest("First", "[Setup]\r\nMasterProduct=GameOne\r\nGroup=SetupGroup\r\nGroup=GameOne\r\n"
                            "group=Lower\r\nGroup =Spaced\r\n[MyMod]\r\nGroup=MyMod\r\nGroup=A=B\r\n");
     FDialog.show();
@@ -207,8 +206,8 @@ TEST_F(UninstallDialog, ListsTheProductsOfTheFirstGameOfTheChosenNameInFileOrder
 }
 
 TEST_F(UninstallDialog, HandsTheSelectedProductToTheSetupProgramAndCloses) {
-    ProgramValues().Games.AddGame("Game", Folder("First"));
-    ProgramValues().Games.AddGame("Second", Folder("Second"));
+    FContext.Games.AddGame("Game", Folder("First"));
+    FContext.Games.AddGame("Second", Folder("Second"));
     WriteManifest("First", "[Setup]\nMasterProduct=GameOne\nGroup=My Mod \n");
     WriteManifest("Second", "[Setup]\nMasterProduct=Two\nGroup=Other\n");
     FDialog.show();
@@ -234,8 +233,8 @@ TEST_F(UninstallDialog, HandsTheSelectedProductToTheSetupProgramAndCloses) {
 }
 
 TEST_F(UninstallDialog, AManifestInTheWrongFormGivesTheMessageAndAnEmptyList) {
-    ProgramValues().Games.AddGame("Game", Folder("First"));
-    ProgramValues().Games.AddGame("Short", Folder("Second"));
+    FContext.Games.AddGame("Game", Folder("First"));
+    FContext.Games.AddGame("Short", Folder("Second"));
     WriteManifest("First", "MasterProduct=GameOne\r\n[Setup]\r\nGroup=MyMod\r\n");
     WriteManifest("Second", "[Setup]\r\n");
     FDialog.show();
@@ -249,7 +248,7 @@ TEST_F(UninstallDialog, AManifestInTheWrongFormGivesTheMessageAndAnEmptyList) {
 }
 
 TEST_F(UninstallDialog, TypingIntoTheGamesBoxChangesNothing) {
-    ProgramValues().Games.AddGame("Game", Folder("First"));
+    FContext.Games.AddGame("Game", Folder("First"));
     FDialog.show();
     QTest::keyClicks(FDialog.cmbGames->lineEdit(), "Game");
     EXPECT_EQ(FDialog.cmbGames->currentText(), "");
@@ -264,7 +263,7 @@ TEST_F(UninstallDialog, FindsAWindowsFolderThroughTheGamesPrefix) {
     fs::create_directories(prefix + "/drive_c/UT2004/System");
     WriteBytes(prefix + "/drive_c/UT2004/System/Manifest.ini", "[Setup]\nMasterProduct=UT2004\nGroup=Bonus Pack\n");
     WriteBytes(FFolder / "settings.ini", "[InstalledGames]\r\nNumGames=1\r\nGame0=UT2004|C:\\UT2004|" + prefix + "\r\n");
-    ProgramValues().Games.LoadGames(TProfileFile(FFolder / "settings.ini"));
+    FContext.Games.LoadGames(TProfileFile(FFolder / "settings.ini"));
     FDialog.show();
     Choose(FDialog.cmbGames, 0);
     EXPECT_EQ(Rows(), QStringList({"Bonus Pack"}));
@@ -279,7 +278,7 @@ protected:
         WriteBytes(FNative + "/System/Manifest.ini",
                    "[Setup]\r\nMasterProduct=UnrealTournament\r\nGroup=UnrealTournament\r\n"
                    "[UnrealTournament]\r\nVersion=469\r\n");
-        ProgramValues().Games.AddGame("Native", FNative);
+        FContext.Games.AddGame("Native", FNative);
     }
     void WriteArchive(const std::string& requiredVersion) {
         TUmodWriter writer;
@@ -298,7 +297,7 @@ protected:
 
     const std::string FNative = FFolder / "Native Game";
     const std::string FArchive = FFolder / "mod.umod";
-    TfrmInstall FInstall{[this] { return FArchive; }};
+    TfrmInstall FInstall{FContext, [this] { return FArchive; }};
 };
 
 TEST_F(NativeWindows, InstallAndRemoveWithoutASetupProgramAndSaySo) {
@@ -320,7 +319,7 @@ TEST_F(NativeWindows, InstallAndRemoveWithoutASetupProgramAndSaySo) {
 }
 
 TEST_F(NativeWindows, SpeakTheLanguageChosen) {
-    ProgramValues().Language = "German";
+    FContext.SetLanguage("German");
     WriteArchive("500");
     EXPECT_EQ(Install().Text, "Diese Installation benötigt „UnrealTournament“ in Version 500 oder neuer; das Spiel "
                               "hat Version 469.");
@@ -331,7 +330,8 @@ TEST_F(NativeWindows, SpeakTheLanguageChosen) {
 // Without a setup program, the uninstaller is the only way to remove what
 // the window installed: its command is on the Tools menu.
 TEST(MainWindowMenu, ShowsTheUninstallerTool) {
-    TfrmMain main;
+    TProgramContext context;
+    TfrmMain main(context);
     QStringList shown;
     for (const QAction* menu : main.menuBar()->actions())
         if (menu->text() == "&Tools")

@@ -40,8 +40,7 @@ protected:
     void SetUp() override {
         SetProgramFolder(FFolder.Path());
         fs::create_directories(FFolder / "Languages");
-        ProgramValues() = TProgramValues();
-        FWindows = CreateWindows();
+        FWindows = CreateWindows(FContext);
         CreateSplash(FWindows);
     }
     void TearDown() override {
@@ -59,6 +58,7 @@ protected:
         return keys;
     }
     TTestFolder FFolder;
+    TProgramContext FContext;
     TWindows FWindows{};
 };
 

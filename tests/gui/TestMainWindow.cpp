@@ -42,7 +42,6 @@ class MainWindow : public ::testing::Test {
 protected:
     void SetUp() override {
         SetProgramFolder(FFolder.Path());
-        ProgramValues() = TProgramValues();
         TUmodWriter writer;
         writer.Add("System\\Manifest.int", "LocalProduct=Pack\r\nProductURL=www.example.org\r\n");
         writer.Add("Readme.txt", "read me");
@@ -61,7 +60,6 @@ protected:
     }
     void TearDown() override {
         SetProgramFolder("");
-        ProgramValues() = TProgramValues();
     }
 
     QTreeWidgetItem* Node(const QString& text) {
@@ -120,7 +118,8 @@ protected:
     TTestFolder FFolder;
     TScopedEnvironment FTmpdir{"TMPDIR", FFolder.Path().c_str()};
     const std::string FArchive = FFolder / "Pack.umod";
-    TfrmMain FWindow;
+    TProgramContext FContext;
+    TfrmMain FWindow{FContext};
 };
 
 TEST_F(MainWindow, CommandsFollowTheSelection) {
@@ -167,7 +166,7 @@ TEST_F(MainWindow, CommandsFollowTheSelection) {
 // is let go; the commands follow the one row that stays.
 TEST_F(MainWindow, CommandsFollowTheSelectionAsTheClickLeavesIt) {
     FWindow.OpenUMod(FArchive);
-    ProgramValues().ViewableExts = {"u"};
+    FContext.ViewableExts = {"u"};
     ClickNode("System");
     ClickRowNamed("A.u");
     ClickRow(1, Qt::ControlModifier);  // B.ogg
@@ -298,7 +297,7 @@ TEST_F(MainWindow, OpensArchivesWhoseNamesAreNotUtf8) {
     // The command line, when the window first shows.
     WriteBytes(FFolder / "Tarnwick.ini", "[Main]\r\nbNoManifest=False\r\nbLogFile=False\r\nHWndSize=640,480\r\n"
                                          "HWndPos=0,0\r\nStdExtract=False\r\nShell=True\r\n");
-    TfrmMain started;
+    TfrmMain started(FContext);
     started.SetFirstArgument(cafe);
     started.show();
     EXPECT_EQ(started.CurrentUMod(), cafe);
@@ -467,7 +466,7 @@ TEST_F(MainWindow, ShowsAndFreesFoldersOfAnyDepth) {
 TEST_F(MainWindow, AMissingOrEmptyDestinationGivesTheLanguagesMessage) {
     fs::create_directories(FFolder / "Languages");
     WriteBytes(FFolder / "Languages/Test.lng", "[SomeStuff]\r\n9=No such folder.\r\n28=Close\r\n34=Problem\r\n");
-    ProgramValues().Language = "Test";
+    FContext.SetLanguage("Test");
     FWindow.OpenUMod(FArchive);
     for (const std::string& destination : {FFolder / "missing", std::string()}) {
         FWindow.SetDestination(destination, false);
@@ -485,7 +484,7 @@ TEST_F(MainWindow, AsksBeforeExtractingEntriesThatShareData) {
     fs::create_directories(FFolder / "Languages");
     WriteBytes(FFolder / "Languages/Test.lng",
                "[SomeStuff]\r\n14=Yes please\r\n15=No thanks\r\n33=Sure?\r\n45=They overlap. Go on?\r\n");
-    ProgramValues().Language = "Test";
+    FContext.SetLanguage("Test");
     TUmodWriter writer;
     writer.Add("A.txt", "shared").Add("B.txt", "");
     writer.Entry(1).Offset = 0;
@@ -536,10 +535,10 @@ TEST(WindowPlacement, KeepsWhatFitsAndMovesAndShrinksTheRestIntoTheScreen) {
 TEST(WindowPlacement, TheWindowOpensWhollyOnItsScreen) {
     TTestFolder folder;
     SetProgramFolder(folder.Path());
-    ProgramValues() = TProgramValues();
+    TProgramContext context;
     WriteBytes(folder / "Tarnwick.ini", "[Main]\r\nbNoManifest=False\r\nbLogFile=False\r\nHWndSize=1700,950\r\n"
                                         "HWndPos=1500,850\r\nStdExtract=False\r\nShell=False\r\n");
-    TfrmMain window;
+    TfrmMain window(context);
     window.show();
     const QRect area = window.screen()->availableGeometry();
     EXPECT_TRUE(QTest::qWaitFor([&] { return area.contains(window.frameGeometry()); }, 2000))

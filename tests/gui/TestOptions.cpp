@@ -54,6 +54,8 @@ public:
     std::vector<std::string> Calls;
     bool RefuseShellEntry = false;
 
+    explicit TRecordingOptions(TProgramContext& context) : TfrmOptions(context) {}
+
     void SetOpenFilter(const std::string& filter) override { Calls.push_back("filter " + filter); }
     void SetDestinationFixed(bool fixed, const std::string& folder) override {
         Calls.push_back(fixed ? "fixed " + folder : "free");
@@ -89,12 +91,10 @@ protected:
         for (const char* language : {"English.lng", "German.lng"})
             fs::copy_file(fs::path(TARNWICK_SOURCE_DIR) / "dist/Languages" / language,
                           FFolder / ("Languages/" + std::string(language)));
-        ProgramValues() = TProgramValues();
-        ProgramValues().Language = "English";
+        FContext.SetLanguage("English");
         WriteBytes(Settings(), kSettings);
     }
     void TearDown() override {
-        ProgramValues() = TProgramValues();
         SetProgramFolder("");
     }
 
@@ -114,7 +114,8 @@ protected:
     TScopedEnvironment FHome{"HOME", (FFolder / "home").c_str()};
     TScopedEnvironment FConfig{"XDG_CONFIG_HOME", (FFolder / "config").c_str()};
     TScopedEnvironment FWinePrefix{"WINEPREFIX", (FFolder / "wine").c_str()};
-    TRecordingOptions FDialog;
+    TProgramContext FContext;
+    TRecordingOptions FDialog{FContext};
 };
 
 TEST_F(Options, OpensWithTheFileInAddModeAndUnchanged) {
@@ -211,15 +212,15 @@ TEST_F(Options, TheLanguageBoxRefusesTypingAndListsNamesUpToTheFirstDot) {
 // A language missing from the folder is shown as it is; picking another
 // puts every window in it and makes it current.
 TEST_F(Options, ApplyingALanguageChangesEveryWindowAtOnce) {
-    TfrmInstall install([] { return std::string(); });
-    ProgramValues().Language = "Klingon";
+    TfrmInstall install(FContext, [] { return std::string(); });
+    FContext.SetLanguage("Klingon");
     Open();
     EXPECT_EQ(FDialog.ComboBox1->currentText(), "English");  // the file's, which is listed
     FDialog.ComboBox1->setCurrentIndex(FDialog.ComboBox1->findText("German"));
     FDialog.btnApply->click();
     EXPECT_FALSE(Changed());
     EXPECT_EQ(Setting("Main", "Language"), "German");
-    EXPECT_EQ(ProgramValues().Language, "German");
+    EXPECT_EQ(FContext.Language(), "German");
     EXPECT_EQ(FDialog.windowTitle(), "Einstellungen...");
     EXPECT_EQ(FDialog.btnApply->text(), "&Übernehmen");
     EXPECT_EQ(install.windowTitle(), "UMod installieren...");
@@ -242,7 +243,7 @@ TEST_F(Options, ApplyWritesTheSwitchesAndTellsTheProgramInOrder) {
     EXPECT_EQ(Setting("Main", "StdFolder"), "/fixed");
     EXPECT_EQ(Setting("Main", "Shell"), "True");
     EXPECT_EQ(Setting("Main", "Splash"), "False");
-    EXPECT_TRUE(ProgramValues().bLogFile);
+    EXPECT_TRUE(FContext.bLogFile);
     EXPECT_FALSE(Changed());
 
     // Unticked, the fixed folder stays in the file.
@@ -259,7 +260,7 @@ TEST_F(Options, ApplyWritesTheSwitchesAndTellsTheProgramInOrder) {
 // fixed folder, keeping the box's text when it is freed again.
 TEST_F(Options, TheFixedFolderMovesTheMainWindowsDestinationBox) {
     const TScopedEnvironment data("XDG_DATA_HOME", (FFolder / "data").c_str());
-    const TWindows windows = CreateWindows();
+    const TWindows windows = CreateWindows(FContext);
     TfrmOptions& options = *windows.frmOptions;
     options.show();
     windows.frmMain->cmbDestFolder->setEditText("/typed");
@@ -309,8 +310,8 @@ TEST_F(Options, ARefusedWriteStopsWriteSettingsWithTheFlagsUnchanged) {
         EXPECT_THAT(shown.Text.toStdString(), HasSubstr(refusal.Message));
         EXPECT_TRUE(FDialog.isVisible());
         EXPECT_TRUE(Changed());
-        EXPECT_FALSE(ProgramValues().bLogFile);
-        EXPECT_FALSE(ProgramValues().bNoManifest);
+        EXPECT_FALSE(FContext.bLogFile);
+        EXPECT_FALSE(FContext.bNoManifest);
         EXPECT_EQ(Setting("Main", "Shell"), "False");
         EXPECT_EQ(Setting("Main", "bNoManifest"), "False");
     }
@@ -378,7 +379,7 @@ TEST_F(Options, AddAndChangeModesOfTheGamesPage) {
     Pick(FDialog.ListView2, 0);
     FDialog.btnDelGame->click();
     EXPECT_FALSE(FDialog.btnGameDelAll->isEnabled());
-    EXPECT_EQ(ProgramValues().Games.Count(), 0u);
+    EXPECT_EQ(FContext.Games.Count(), 0u);
 }
 
 // The games found stay in the program's list after Cancel, until the next
@@ -394,11 +395,11 @@ TEST_F(Options, CancelAfterFindGamesKeepsTheFoundGamesUntilTheNextOpening) {
     FDialog.Button2->click();
     EXPECT_FALSE(FDialog.isVisible());
     EXPECT_EQ(ReadBytes(Settings()), kSettings);
-    ASSERT_EQ(ProgramValues().Games.Count(), 1u);
-    EXPECT_EQ(ProgramValues().Games[0].Name, "Rune");
+    ASSERT_EQ(FContext.Games.Count(), 1u);
+    EXPECT_EQ(FContext.Games[0].Name, "Rune");
     Open();
-    ASSERT_EQ(ProgramValues().Games.Count(), 1u);
-    EXPECT_EQ(ProgramValues().Games[0].Name, "UT2004");
+    ASSERT_EQ(FContext.Games.Count(), 1u);
+    EXPECT_EQ(FContext.Games[0].Name, "UT2004");
 }
 
 // An invalid StdExtract stops the opening after the lists were emptied: the
@@ -412,7 +413,7 @@ TEST_F(Options, AConversionErrorLeavesTheGameListEmptyAndTheRestAsItWas) {
     const TShownBox shown = CloseMessageBoxOf([this] { Open(); });
     EXPECT_THAT(shown.Text.toStdString(), HasSubstr("maybe"));
     EXPECT_EQ(FDialog.ListView2->topLevelItemCount(), 0);
-    EXPECT_EQ(ProgramValues().Games.Count(), 0u);
+    EXPECT_EQ(FContext.Games.Count(), 0u);
     EXPECT_EQ(FDialog.Edit1->text(), "Left here");
     EXPECT_TRUE(FDialog.CheckBox3->isChecked());
 }
@@ -486,7 +487,7 @@ QString AccessKey(const QString& caption) {
 TEST_F(Options, EveryLabelledControlHasAnAccessKeyOfItsOwnInEveryLanguage) {
     for (const std::string language : {"", "English", "German"}) {
         if (!language.empty()) {
-            ProgramValues().Language = language;
+            FContext.SetLanguage(language);
             ::ApplyLanguage(language, false);
         }
         const QStringList common = {FDialog.Pages->tabText(0), FDialog.Pages->tabText(1), FDialog.btnApply->text()};

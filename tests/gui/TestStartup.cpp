@@ -141,7 +141,8 @@ TEST(MessageBoxes, TakeTheirCaptionsFromTheLanguage) {
     fs::create_directories(folder / "Languages");
     WriteBytes(folder / "Languages/Test.lng",
                "[SomeStuff]\r\n22=No help here.\r\n28=Fine\r\n32=Note\r\n33=Sure?\r\n34=Oops\r\n");
-    ProgramValues().Language = "Test";
+    TProgramContext context;
+    context.SetLanguage("Test");
     const TShownBox error = CloseMessageBoxOf([] { LangErrorBox(22); });
     EXPECT_EQ(error.Title, "Oops");
     EXPECT_EQ(error.Text, "No help here.");
@@ -151,7 +152,6 @@ TEST(MessageBoxes, TakeTheirCaptionsFromTheLanguage) {
     EXPECT_EQ(question.Title, "Sure?");
     EXPECT_TRUE(question.Buttons.contains("Ja"));
     EXPECT_TRUE(question.Buttons.contains("&No"));
-    ProgramValues().Language.clear();
 }
 
 // An installed program (its settings without write permission) run with a
@@ -171,9 +171,9 @@ TEST(Start, SettingsThatCannotBeSavedAreToldOnceTheWindowHasStarted) {
                                 "HWndSize=640,480\r\nHWndPos=0,0\r\nStdExtract=False\r\nShell=False\r\n";
     WriteBytes(folder / "Tarnwick.ini", shipped);
     ASSERT_EQ(::chmod((folder / "Tarnwick.ini").c_str(), 0444), 0);
-    ProgramValues() = TProgramValues();
+    TProgramContext context;
 
-    TWindows windows = CreateWindows();
+    TWindows windows = CreateWindows(context);
     const TShownBox notice = CloseMessageBoxOf([&] {
         windows.frmMain->show();
         QTest::qWait(300);
@@ -185,7 +185,6 @@ TEST(Start, SettingsThatCannotBeSavedAreToldOnceTheWindowHasStarted) {
     EXPECT_TRUE(onClose.Text.isEmpty());
     EXPECT_EQ(ReadBytes(folder / "Tarnwick.ini"), shipped);
     delete windows.frmMain;
-    ProgramValues() = TProgramValues();
 }
 
 // An object whose event handler fails.
@@ -288,7 +287,6 @@ protected:
         ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &FOther; }, 5000));
     }
     void TearDown() override {
-        ProgramValues() = TProgramValues();
         SetProgramFolder("");
     }
     void WriteSettings(const std::string& shell) {
@@ -316,7 +314,8 @@ protected:
     ProgramFolderIs FProgramFolder{FFolder.Path()};
     TSingleInstanceLock FLock{"TW14"};
     TInstanceListener FListener{"TW14"};
-    TfrmMain FWindow;
+    TProgramContext FContext;
+    TfrmMain FWindow{FContext};
     TInstanceHandoff FHandoff{FListener, &FWindow};
     QWidget FOther;
 };

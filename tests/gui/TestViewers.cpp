@@ -213,7 +213,8 @@ TEST_F(Preview, ATextWithAnOverlongLineStaysUnwrappedAndSaysWhy) {
     SetProgramFolder(FFolder.Path());
     fs::create_directories(FFolder / "Languages");
     WriteBytes(FFolder / "Languages/Test.lng", "[SomeStuff]\r\n100=Too long to wrap.\r\n");
-    ProgramValues().Language = "Test";
+    TProgramContext context;
+    context.SetLanguage("Test");
     Open(TUmodWriter()
              .Add("Wide.txt", std::string(TTextView::kLongestWrappedLine + 1, 'w') + "\r\nshort")
              .Add("Narrow.txt", std::string(TTextView::kLongestWrappedLine, 'n')));
@@ -227,7 +228,6 @@ TEST_F(Preview, ATextWithAnOverlongLineStaysUnwrappedAndSaysWhy) {
     EXPECT_FALSE(FWindow.SynMemo1->WrapRefused());
     EXPECT_FALSE(FWindow.lblWrapNote->isVisible());
     FWindow.hide();
-    ProgramValues().Language.clear();
     SetProgramFolder("");
 }
 
@@ -271,10 +271,9 @@ protected:
         WriteBytes(FFolder / "Languages/Test.lng",
                    "[SomeStuff]\r\n35=Product\r\n36=Product URL\r\n37=Developer\r\n38=Developer URL\r\n"
                    "39=Version\r\n40=File name\r\n41=File size\r\n42=Entries\r\n");
-        ProgramValues().Language = "Test";
+        FContext.SetLanguage("Test");
     }
     void TearDown() override {
-        ProgramValues().Language.clear();
         SetProgramFolder("");
     }
     void Open(const TUmodWriter& writer, const std::string& name = "Pack.umod") {
@@ -301,6 +300,7 @@ protected:
     TScopedEnvironment FTmpdir{"TMPDIR", FFolder.Path().c_str()};
     TUMOD FArchive;
     std::string FPath;
+    TProgramContext FContext;
     TfrmUModInfo FWindow{[this] { return TUModInfoSubject{&FArchive, FPath}; }};
 };
 

@@ -46,15 +46,13 @@ protected:
     void SetUp() override {
         SetProgramFolder(FFolder.Path());
         fs::copy(fs::path(TARNWICK_SOURCE_DIR) / "dist/Languages", FFolder / "Languages");
-        ProgramValues() = TProgramValues();
-        FWindows = CreateWindows();
+        FWindows = CreateWindows(FContext);
         CreateSplash(FWindows);
         // Its first showing applies the settings' language.
         Open(*FWindows.frmMain, -1);
     }
     void TearDown() override {
         delete FWindows.frmMain;
-        ProgramValues() = TProgramValues();
         SetProgramFolder("");
     }
 
@@ -82,6 +80,7 @@ protected:
 
     TTestFolder FFolder;
     TScopedEnvironment FTmpdir{"TMPDIR", FFolder.Path().c_str()};
+    TProgramContext FContext;
     TWindows FWindows{};
 };
 
@@ -101,7 +100,7 @@ QList<QWidget*> ControlsOf(const QWidget& window) {
 
 TEST_F(WindowLayout, EveryTextFitsItsControlInEveryLanguage) {
     for (const char* language : kLanguages) {
-        ProgramValues().Language = language;
+        FContext.SetLanguage(language);
         ApplyLanguage(language, false);
         for (const auto& [window, page] : WindowsAndPages()) {
             Open(*window, page);
@@ -187,7 +186,7 @@ bool ReadsAfter(const QRect& last, const QRect& next) {
 }
 
 TEST_F(WindowLayout, TabGoesThroughEveryWindowInReadingOrderAndLeavesLists) {
-    ProgramValues().Language = "English";
+    FContext.SetLanguage("English");
     ApplyLanguage("English", false);
     for (const auto& [window, page] : WindowsAndPages()) {
         Open(*window, page);

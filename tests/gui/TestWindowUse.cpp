@@ -42,7 +42,6 @@ class FileChoice : public ::testing::Test {
 protected:
     void SetUp() override {
         SetProgramFolder(FFolder.Path());
-        ProgramValues() = TProgramValues();
         TUmodWriter()
             .Add("Docs\\A.u", "a")
             .Add("Docs\\B.ogg", "b")
@@ -74,7 +73,8 @@ protected:
 
     TTestFolder FFolder;
     TScopedEnvironment FTmpdir{"TMPDIR", FFolder.Path().c_str()};
-    TfrmMain FWindow;
+    TProgramContext FContext;
+    TfrmMain FWindow{FContext};
 };
 
 // Rows A.u, B.ogg and C.txt; every case starts with none selected, where
@@ -156,14 +156,12 @@ protected:
         fs::copy(fs::path(TARNWICK_SOURCE_DIR) / "dist/Languages", FFolder / "Languages");
         fs::create_directories(FFolder / "home");
         WriteBytes(FFolder / "Tarnwick.ini", kSettings);
-        ProgramValues() = TProgramValues();
-        FWindows = CreateWindows();
-        ProgramValues().Language = "English";
+        FWindows = CreateWindows(FContext);
+        FContext.SetLanguage("English");
         ApplyLanguage("English", false);
     }
     void TearDown() override {
         delete FWindows.frmMain;
-        ProgramValues() = TProgramValues();
         SetProgramFolder("");
     }
     QString Folder(const std::string& name) const { return QString::fromStdString(FFolder / name); }
@@ -172,6 +170,7 @@ protected:
     TScopedEnvironment FHome{"HOME", (FFolder / "home").c_str()};
     TScopedEnvironment FConfig{"XDG_CONFIG_HOME", (FFolder / "config").c_str()};
     TScopedEnvironment FWinePrefix{"WINEPREFIX", (FFolder / "wine").c_str()};
+    TProgramContext FContext;
     TWindows FWindows{};
 };
 
@@ -285,7 +284,7 @@ TEST_F(Windows, EveryFolderPickerHasItsOwnTitleAndOpensInAFolderThatExists) {
         EXPECT_EQ(shown.Prompt, picker.Prompt);
         EXPECT_EQ(shown.Folder, picker.Folder);
     }
-    ProgramValues().Language = "German";
+    FContext.SetLanguage("German");
     ApplyLanguage("German", false);
     EXPECT_EQ(CancelNextPicker([&] { FWindows.frmPreview->Button1->click(); }).Title,
               "Den Text in einen Ordner speichern");
