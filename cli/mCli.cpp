@@ -82,7 +82,7 @@ const char* const kUsage =
     "                       resolved against the playlist's folder\n"
     "  render FILE OUT.wav  plays a music file as the player does (a stream,\n"
     "                       else module music) into a 16-bit stereo 44.1 kHz\n"
-    "                       WAV file, up to where the player finds its end\n"
+    "                       WAV file, every frame to its last\n"
     "  render ARCHIVE ENTRY OUT.wav\n"
     "                       the same for an entry of an archive\n"
     "  render ADDRESS OUT.wav --seconds N\n"
@@ -262,7 +262,11 @@ int RunCheck(const TCommandLine& line, std::ostream& out) {
 class TCliProgress : public TExtractHost {
 public:
     TCliProgress(std::ostream& out, bool quiet, bool force) : FOut(out), FQuiet(quiet), FForce(force) {}
-    bool ExtractOverlapping(const std::string&) override { return FForce; }
+    bool ExtractOverlapping(const std::string& why) override {
+        FOverlap = why;
+        return FForce;
+    }
+    const std::string& Overlap() const { return FOverlap; }
     void Begin() override {}
     void SetMaximum(int) override {}
     void Step(int, std::string_view) override {}
@@ -275,6 +279,7 @@ private:
     std::ostream& FOut;
     bool FQuiet;
     bool FForce;
+    std::string FOverlap;
 };
 
 // The language of the settings file.
@@ -326,7 +331,7 @@ int RunExtract(const TCommandLine& line, std::ostream& out) {
     switch (ExtractFiles(request, archive, progress)) {
     case erNoDestination: throw Exception(NoDestinationMessage());
     case erOverlapping:
-        throw Exception(OverlappingEntriesMessage(request, archive) + " Use --force to extract them anyway.");
+        throw Exception(progress.Overlap() + " Use --force to extract them anyway.");
     case erDone: break;
     }
     return 0;
@@ -403,7 +408,7 @@ int RunGames(const TCommandLine& line, std::ostream& out) {
             out << (i ? ",\n " : "\n ") << "{\"Name\": " << JsonString(name) << ", \"Folder\": " << JsonString(folder)
                 << ", \"Prefix\": " << JsonString(DisplayText(prefix)) << "}";
         else
-            out << name << '\t' << folder << '\t' << prefix << '\n';
+            out << ShownText(name) << '\t' << ShownText(folder) << '\t' << ShownText(prefix) << '\n';
     }
     if (json) out << (games.Count() ? "\n]\n" : "]\n");
     if (!failure.empty()) throw Exception(failure);
@@ -423,7 +428,7 @@ int RunProducts(const TCommandLine& line, std::ostream& out) {
         throw Exception(TNativeProgress(LanguageTexts("English")).Message(nmNoGameFolder, {folder}));
     if (products.State == psNoMasterProduct)
         throw Exception(EnglishText(43, "The game's System\\Manifest.ini is not in the expected form."));
-    for (const std::string& caption : products.Captions) out << DisplayText(caption) << '\n';
+    for (const std::string& caption : products.Captions) out << ShownText(caption) << '\n';
     return 0;
 }
 

@@ -276,6 +276,13 @@ TEST_F(CliTool, ShowsControlCharactersOfAnArchiveAsTheirPictures) {
     }
     EXPECT_THAT(Cli({"list", hostile}).out, HasSubstr("1\t3\tMaps" + escape + "]0;x" + bell + "\\A" + tab + "B.unr\n"));
     EXPECT_THAT(Cli({"info", hostile}).out, HasSubstr("LocalProduct=" + escape + "[2JPack\n"));
+
+    TUmodWriter damaged;
+    damaged.Add("A\x1B[2J", "aaaa").Add("B\x07", "bbbb");
+    damaged.Entry(1).Offset = 2;
+    damaged.Save(FFolder / "damaged.umod");
+    EXPECT_EQ(Cli({"check", FFolder / "damaged.umod"}).out,
+              "1\tB" + bell + "\tdata overlap entry 0 (A" + escape + "[2J)\n");
 }
 
 TEST_F(CliTool, ExtractNeedsAnExistingDestination) {

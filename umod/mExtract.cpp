@@ -133,7 +133,7 @@ std::vector<std::string> ArchiveProblems(const TUMOD& archive) {
                            ChecksumText(checksum.Computed));
     std::vector<int> all;
     const auto describe = [&](int index) {
-        return std::to_string(index) + '\t' + DisplayText(archive.GetFileName(index)) + '\t';
+        return std::to_string(index) + '\t' + ShownText(archive.GetFileName(index)) + '\t';
     };
     for (int i = 0; i < archive.GetFileCount(); ++i) {
         all.push_back(i);
@@ -142,7 +142,7 @@ std::vector<std::string> ArchiveProblems(const TUMOD& archive) {
     }
     for (const TEntryOverlap& overlap : OverlappingEntries(archive, all))
         problems.push_back(describe(overlap.Entry) + "data overlap entry " + std::to_string(overlap.Other) + " (" +
-                           DisplayText(archive.GetFileName(overlap.Other)) + ")");
+                           ShownText(archive.GetFileName(overlap.Other)) + ")");
     return problems;
 }
 
@@ -200,8 +200,8 @@ TExtractResult ExtractFiles(const TExtractRequest& request, const TUMOD& archive
     written.reserve(entries.size());
     for (int index : entries) written.push_back(request.EntryNames[static_cast<size_t>(index)]);
     TTargetFolders targets(std::move(destination), std::move(written));
-    TPathResolver resolver;
-    const std::string logPath = resolver.Resolve(request.Destination + "\\" + LOG_FILE_NAME);
+    const std::string logPath =
+        request.LogFile ? TPathResolver().Resolve(request.Destination + "\\" + LOG_FILE_NAME) : std::string();
     std::vector<std::string> log;
 
     host.SetMaximum(ProgressMaximum(request, entries));
