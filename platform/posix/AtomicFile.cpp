@@ -31,8 +31,8 @@ constexpr int kNameAttempts = 100;
 std::atomic<bool> anonymousAllowed{true};
 // An anonymous file is linked by its handle alone where the kernel allows
 // that (since Linux 6.10, or with the right to read every folder), else
-// through its entry in /proc.
-std::atomic<bool> linksByHandle{true};
+// through its entry in /proc: unknown (-1) until the first link tells.
+std::atomic<int> linksByHandle{-1};
 std::atomic<unsigned long> processId{0};
 
 // The process as the writers need it, read once: a forked child reads its
@@ -95,14 +95,17 @@ bool ReportsErrorsAtClose(const TFolderHandle& folder) {
 
 // Links an open anonymous file into a folder under a name; 0 or the errno.
 int LinkAnonymous(int handle, int folder, const char* name) {
-    if (linksByHandle) {
-        if (::linkat(handle, "", folder, name, AT_EMPTY_PATH) == 0) return 0;
+    if (linksByHandle != 0) {
+        if (::linkat(handle, "", folder, name, AT_EMPTY_PATH) == 0) {
+            linksByHandle = 1;
+            return 0;
+        }
         if (errno != ENOENT && errno != EPERM) return errno;
+        linksByHandle = 0;
     }
     char link[32] = "/proc/self/fd/";
     *std::to_chars(link + 14, link + sizeof link - 1, handle).ptr = '\0';
     if (::linkat(AT_FDCWD, link, folder, name, AT_SYMLINK_FOLLOW) != 0) return errno;
-    linksByHandle = false;
     return 0;
 }
 
@@ -139,7 +142,7 @@ void RemoveIfStale(int folder, const std::string& name) {
 
 void TAtomicFileWriter::Open() {
     const bool anonymous =
-        anonymousAllowed && !FFolder->Traits.NoAnonymousFiles && (linksByHandle || ProcProvidesLinks());
+        anonymousAllowed && !FFolder->Traits.NoAnonymousFiles && (linksByHandle == 1 || ProcProvidesLinks());
     if (FTarget == TTarget::Unknown && anonymous) OpenAnonymous();
     if (FHandle < 0) OpenNamed();
 }
