@@ -354,7 +354,14 @@ void TfrmMain::showEvent(QShowEvent* event) {
 
 void TfrmMain::FormShow() {
     if (FLoadImages) FLoadImages();
-    LoadSettings(*this, FContext, FFirstArgument);
+    // A damaged value ends the load where it stands; the bounds read by then
+    // are still fitted into the screen before the error shows.
+    try {
+        LoadSettings(*this, FContext, FFirstArgument);
+    } catch (...) {
+        FitToScreen(*this);
+        throw;
+    }
     FitToScreen(*this);
     ApplyLanguage(FContext.Language(), false);
     if (!FContext.ParamUMod.empty()) OpenUMod(FContext.ParamUMod);
