@@ -53,7 +53,6 @@ public:
     // The archive's file name, as its tree node and the log name it.
     std::string ArchiveFileName() const;
     const std::vector<std::string_view>& EntryNames() const { return FEntryNames; }
-    const TFolderTree& Tree() const { return FTree; }
     // Every node, top to bottom as the fully expanded tree shows them.
     const std::vector<TTreeNode*>& Nodes() const { return FNodes; }
     TFileList& Files() { return FFiles; }

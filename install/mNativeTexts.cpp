@@ -5,13 +5,11 @@
 #include "install/mNativeTexts.h"
 
 #include "app/mLanguage.h"
-#include "platform/ProfileFile.h"
 
 TNativeTexts LanguageTexts(const std::string& language) {
     return [language](int key) {
         for (const std::string& name : {language, std::string("English")}) {
-            if (!LanguageFileExists(name)) continue;
-            const std::string text = TProfileFile(LanguageFilePath(name)).ReadString("SomeStuff", std::to_string(key));
+            const std::string text = LanguageTextIn(name, key);
             if (!text.empty()) return text;
         }
         return std::string();

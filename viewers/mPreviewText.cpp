@@ -9,6 +9,7 @@
 #include "platform/Exception.h"
 #include "platform/Paths.h"
 #include "platform/TextCodec.h"
+#include "umod/mExtract.h"
 #include "umod/ut_umods.h"
 
 #include <algorithm>
@@ -63,8 +64,7 @@ TPreviewText TPreviewText::Start(const TUMOD& archive, int index) {
     const TUMODFileData& entry = archive.GetFileData(archive.FindEntry(archive.GetFileName(index)));
     try {
         text.FReader = std::make_unique<TFileReader>(ToNativePath(archive.Path()));
-        if (entry.Offset < 0 || entry.Offset + static_cast<int64_t>(entry.Size) > text.FReader->Size())
-            throw Exception("The entry's data lie outside the archive");
+        if (!LiesInFile(entry, text.FReader->Size())) throw Exception("The entry's data lie outside the archive");
         text.FReader->Seek(entry.Offset);
         text.FLeft = entry.Size;
         text.FBytes.reserve(entry.Size);
