@@ -26,6 +26,7 @@
 #include <QMouseEvent>
 #include <QTableView>
 #include <QTreeWidget>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -460,10 +461,23 @@ int main(int argc, char** argv) {
         {"sound", [&] { BenchSound(pattern); }},
         {"native", [&] { BenchNativeInstall(pattern); }},
     };
+    const auto known = [&](const std::string& name) {
+        return std::any_of(std::begin(sections), std::end(sections),
+                           [&](const auto& section) { return name == section.first; });
+    };
+    const auto unknown = std::find_if_not(wanted.begin(), wanted.end(), known);
+    if (unknown != wanted.end()) {
+        std::string names;
+        for (const auto& section : sections) names += std::string(names.empty() ? "" : ", ") + section.first;
+        std::fprintf(stderr, "tarnwick-bench: there is no section \"%s\"; the sections are %s.\n", unknown->c_str(),
+                     names.c_str());
+    }
     for (const auto& [name, run] : sections)
-        if (wanted.empty() || std::find(wanted.begin(), wanted.end(), name) != wanted.end()) run();
-    const bool allMet = PrintGoals();
+        if (unknown == wanted.end() && (wanted.empty() || std::find(wanted.begin(), wanted.end(), name) != wanted.end()))
+            run();
+    const bool allMet = unknown == wanted.end() && PrintGoals();
     fs::remove_all(pattern);
     if (hasMemoryFolder) fs::remove_all(memory);
+    if (unknown != wanted.end()) return 2;
     return allMet ? 0 : 1;
 }
