@@ -190,3 +190,34 @@ set(TARNWICK_FIXTURE_SOURCES
   tests/fixtures/RecordingSoundLibrary.cpp
   tests/fixtures/PeWriter.cpp
 )
+
+# The tests of the core and the command-line tool that run on every system.
+set(TARNWICK_PORTABLE_TEST_SOURCES
+  tests/TestHelpers.cpp
+  tests/TestTextCodec.cpp
+  tests/TestPaths.cpp
+  tests/TestArchiveFormat.cpp
+  tests/TestArchiveReader.cpp
+  tests/TestExtraction.cpp
+  tests/TestBulkExtraction.cpp
+  tests/TestInstallLog.cpp
+  tests/TestProfileFile.cpp
+  tests/TestSettings.cpp
+  tests/TestConversions.cpp
+  tests/TestFileVersion.cpp
+  tests/TestTree.cpp
+  tests/TestBrowserState.cpp
+  tests/TestBitmapFile.cpp
+  tests/TestViewerText.cpp
+  tests/TestAudioEngine.cpp
+  tests/TestPlaylist.cpp
+  tests/TestCli.cpp
+  tests/TestRegistry.cpp
+  tests/TestGames.cpp
+  tests/TestSetupProgram.cpp
+  tests/TestProducts.cpp
+  tests/TestShellEntry.cpp
+  tests/TestAtomicFile.cpp
+  tests/TestTempFolder.cpp
+  tests/TestNativeInstall.cpp
+)

@@ -38,36 +38,7 @@ target_include_directories(tarnwick_fixtures PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/
 set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
 add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
 
-add_executable(tarnwick_tests
-  tests/TestHelpers.cpp
-  tests/TestTextCodec.cpp
-  tests/TestPaths.cpp
-  tests/TestArchiveFormat.cpp
-  tests/TestArchiveReader.cpp
-  tests/TestExtraction.cpp
-  tests/TestBulkExtraction.cpp
-  tests/TestInstallLog.cpp
-  tests/TestProfileFile.cpp
-  tests/TestSettings.cpp
-  tests/TestConversions.cpp
-  tests/TestFileVersion.cpp
-  tests/TestTree.cpp
-  tests/TestBrowserState.cpp
-  tests/TestBitmapFile.cpp
-  tests/TestViewerText.cpp
-  tests/TestAudioEngine.cpp
-  tests/TestPlaylist.cpp
-  tests/TestCli.cpp
-  tests/TestRegistry.cpp
-  tests/TestGames.cpp
-  tests/TestSetupProgram.cpp
-  tests/TestProducts.cpp
-  tests/TestShellEntry.cpp
-  tests/TestCliProgram.cpp
-  tests/TestAtomicFile.cpp
-  tests/TestTempFolder.cpp
-  tests/TestNativeInstall.cpp
-)
+add_executable(tarnwick_tests ${TARNWICK_PORTABLE_TEST_SOURCES} tests/TestCliProgram.cpp)
 target_link_libraries(tarnwick_tests PRIVATE tarnwick_fixtures tarnwick_cli_commands tarnwick_audio gmock_main)
 target_compile_definitions(tarnwick_tests PRIVATE TARNWICK_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
 
